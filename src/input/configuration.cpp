@@ -1,0 +1,32 @@
+#include "input/configuration.h"
+
+#include "input/field_reader.h"
+#include "platform/host_path.h"
+#include "platform/run_failure.h"
+
+namespace tobulletin {
+
+std::string configurationPath(std::string_view commandTail) {
+  std::string path;
+  std::size_t at = commandTail.find_first_not_of(' ');
+  for (; at < commandTail.size(); ++at) {
+    const char c = commandTail[at];
+    if (c == '\r' || c == '\0') break;
+    path += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return path;
+}
+
+BulletinConfig readConfiguration(FileSystem& files, const std::string& path) {
+  constexpr std::string_view kKind = "configuration file";
+  if (path.empty()) throw RunFailure("no configuration file was named on the command line");
+  const auto file = files.openSequential(hostPath(path), kKind);
+  FieldReader reader(*file, std::string(kKind) + " " + path);
+  BulletinConfig config;
+  config.reservedField = reader.readInputField();
+  config.colourBulletinPath = reader.readInputField();
+  config.plainBulletinPath = reader.readInputField();
+  return config;
+}
+
+}  // namespace tobulletin

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/bulletin_config.h"
+#include "platform/file_system.h"
+
+namespace tobulletin {
+
+/// The configuration file's path from the command tail: leading blanks skipped, the tail ended
+/// by a CR or a zero byte, letters a to z made capitals. May be empty.
+std::string configurationPath(std::string_view commandTail);
+
+/// Reads the first three fields of the configuration file at `path` (a '\' in which separates
+/// directories). Throws RunFailure when the file cannot be read or holds fewer than three.
+BulletinConfig readConfiguration(FileSystem& files, const std::string& path);
+
+}  // namespace tobulletin

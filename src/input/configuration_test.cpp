@@ -1,0 +1,52 @@
+#include "input/configuration.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/run_failure.h"
+#include "support/fake_platform.h"
+
+namespace tobulletin {
+namespace {
+
+TEST(ConfigurationPath, FollowsTheCommandTailRules) {
+  const struct {
+    std::string tail;
+    std::string path;
+  } cases[] = {
+      {"", ""},
+      {"   ", ""},
+      {"  c:\\bbs\\cfg.txt", "C:\\BBS\\CFG.TXT"},
+      {"cfg.txt extra", "CFG.TXT EXTRA"},
+      {"\tcfg.txt ", "\tCFG.TXT "},
+      {"a\rb", "A"},
+      {std::string("a\0b", 3), "A"},
+      {"\"q\"", "\"Q\""},
+      {"\xe4x", "\xe4X"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(configurationPath(c.tail), c.path) << c.tail;
+}
+
+TEST(ReadConfiguration, TakesTheFirstThreeFields) {
+  testing::FakeFileSystem files;
+  files.files["BBS/CFG.TXT"] = "anything\r\nC:\\BBS\\TOPTEN.ANS\r\nC:\\BBS\\TOPTEN.ASC\r\nmore\r\n";
+  const BulletinConfig config = readConfiguration(files, "BBS\\CFG.TXT");
+  EXPECT_EQ(config.reservedField, "anything");
+  EXPECT_EQ(config.colourBulletinPath, "C:\\BBS\\TOPTEN.ANS");
+  EXPECT_EQ(config.plainBulletinPath, "C:\\BBS\\TOPTEN.ASC");
+}
+
+TEST(ReadConfiguration, FailsWithACauseThatNamesTheFile) {
+  testing::FakeFileSystem files;
+  files.files["TWO.CFG"] = "a\r\nb\r\n";
+  try {
+    readConfiguration(files, "TWO.CFG");
+    FAIL() << "two fields were accepted";
+  } catch (const RunFailure& failure) {
+    EXPECT_STREQ(failure.what(), "a field is missing at the end of configuration file TWO.CFG");
+  }
+  EXPECT_THROW(readConfiguration(files, "MISSING.CFG"), RunFailure);
+  EXPECT_THROW(readConfiguration(files, ""), RunFailure);
+}
+
+}  // namespace
+}  // namespace tobulletin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace tobulletin {
+
+/// Reads text fields from a file read from start to end: the rule shared by the configuration
+/// file and the directory listing. The data end at the file's end or at its first Ctrl-Z.
+class FieldReader {
+ public:
+  /// `label` names the file in failure messages.
+  FieldReader(SequentialFile& file, std::string label);
+
+  /// The next field. Throws RunFailure when the data end before the field begins, or when the
+  /// field collects more than 32,766 bytes.
+  std::string readInputField();
+
+  /// True when the next read would meet the end of the data; consumes nothing.
+  bool atEndOfData();
+
+ private:
+  static constexpr std::size_t kBlockSize = 512;
+
+  std::optional<char> next();
+  void putBack();
+  std::string quotedField();
+  std::string unquotedField(char first);
+  void collect(std::string& text, char byte) const;
+  /// After a CR or an LF that ends a line, consumes its partner (LF or CR) if it follows at once.
+  void consumeLineEnd(char first);
+
+  SequentialFile& file_;
+  std::string label_;
+  std::array<char, kBlockSize> block_{};
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace tobulletin

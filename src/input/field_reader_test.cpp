@@ -1,0 +1,114 @@
+#include "input/field_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/run_failure.h"
+
+namespace tobulletin {
+namespace {
+
+class StringFile : public SequentialFile {
+ public:
+  explicit StringFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    const std::size_t taken = bytes_.copy(buffer, size, position_);
+    position_ += taken;
+    ++reads;
+    return taken;
+  }
+  int reads = 0;
+
+ private:
+  std::string bytes_;
+  std::size_t position_ = 0;
+};
+
+/// Reads fields until the data end; "!" stands for a read that failed.
+std::vector<std::string> fieldsOf(const std::string& bytes) {
+  StringFile file(bytes);
+  FieldReader reader(file, "test file");
+  std::vector<std::string> fields;
+  while (true) {
+    try {
+      fields.push_back(reader.readInputField());
+    } catch (const RunFailure&) {
+      fields.push_back("!");
+      return fields;
+    }
+  }
+}
+
+struct FieldCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> fields;
+  friend void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FieldReaderCases : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(FieldReaderCases, DeliversFieldsInOrder) {
+  EXPECT_EQ(fieldsOf(GetParam().bytes), GetParam().fields);
+}
+
+const std::string kZero(1, '\0');
+
+INSTANTIATE_TEST_SUITE_P(
+    InputField, FieldReaderCases,
+    ::testing::Values(
+        FieldCase{"CrLfLines", "a\r\nb\r\nc\r\n", {"a", "b", "c", "!"}},
+        FieldCase{"CommasOnOneLine", "a,b,c", {"a", "b", "c", "!"}},
+        FieldCase{"BlanksAroundTrimmed", "  x  \r\n", {"x", "!"}},
+        FieldCase{"TabAtEndStays", " \t x\t\r\n", {"x\t", "!"}},
+        FieldCase{"QuotedKeepsCommaAndBlank", "\"x, y \"\r\n", {"x, y ", "!"}},
+        FieldCase{"EmptyLineIsEmptyField", "\r\na\r\n", {"", "a", "!"}},
+        FieldCase{"CommaAtLineEnd", "a,\r\nb", {"a", "", "b", "!"}},
+        FieldCase{"TextAfterQuoteStartsNextField", "\"abc\"def\r\n", {"abc", "def", "!"}},
+        FieldCase{"TabBeforeQuoteIsUnquoted", "\t\"abc\"def\r\nz", {"abc", "z", "!"}},
+        FieldCase{"QuotedCollectsLineEnds", "\"a\r\nb\"\r\nc", {"a\r\nb", "c", "!"}},
+        FieldCase{"MissingCloseQuoteRunsToEnd", "\"a,b\r\n", {"a,b\r\n", "!"}},
+        FieldCase{"CrOnlyLines", "a\rb\rc\r", {"a", "b", "c", "!"}},
+        FieldCase{"LastFieldWithoutLineEnd", "a\r\nb", {"a", "b", "!"}},
+        FieldCase{"CtrlZEndsData", "a\r\nb\r\n\x1a" "c\r\n", {"a", "b", "!"}},
+        FieldCase{"BlanksOnlyAfterLastLine", "a\r\nb\r\n   ", {"a", "b", "!"}},
+        FieldCase{"ZeroBytesDropped", "a" + kZero + "b\r\n", {"ab", "!"}},
+        FieldCase{"ZeroFirstStopsBlankSkip", " " + kZero + "  x\r\n", {"x", "!"}},
+        FieldCase{"EmptyFile", "", {"!"}},
+        // Files written on Linux: an LF ends a line as a CR does, and LF CR is one line end.
+        FieldCase{"LfOnlyLines", "a\nb\nc\n", {"a", "b", "c", "!"}},
+        FieldCase{"LfCrLines", "a\n\rb\n\rc", {"a", "b", "c", "!"}},
+        FieldCase{"EmptyLfLine", "\na\n", {"", "a", "!"}},
+        FieldCase{"LfAfterClosingQuote", "\"a\"  \nb", {"a", "b", "!"}}),
+    [](const ::testing::TestParamInfo<FieldCase>& param) { return std::string(param.param.name); });
+
+TEST(FieldReader, FieldOf32766BytesIsAcceptedAndOneMoreFails) {
+  EXPECT_EQ(fieldsOf(std::string(32766, 'x'))[0].size(), 32766u);
+  EXPECT_EQ(fieldsOf(std::string(32767, 'x'))[0], "!");
+}
+
+TEST(FieldReader, ReadsInBlocksAndPutsBackIntoTheBlock) {
+  StringFile file(std::string(2000, 'x') + "\r\n\"q\"z\r\n");
+  FieldReader reader(file, "test file");
+  EXPECT_EQ(reader.readInputField().size(), 2000u);
+  EXPECT_EQ(reader.readInputField(), "q");
+  EXPECT_EQ(reader.readInputField(), "z");
+  EXPECT_TRUE(reader.atEndOfData());
+  EXPECT_LE(file.reads, 6);  // 512-byte blocks, not a read per byte
+}
+
+TEST(FieldReader, AtEndOfDataConsumesNothingAndStaysTrueAtCtrlZ) {
+  StringFile file("ab\x1a" "cd");
+  FieldReader reader(file, "test file");
+  EXPECT_FALSE(reader.atEndOfData());
+  EXPECT_FALSE(reader.atEndOfData());
+  EXPECT_EQ(reader.readInputField(), "ab");
+  EXPECT_TRUE(reader.atEndOfData());
+  EXPECT_TRUE(reader.atEndOfData());
+  EXPECT_THROW(reader.readInputField(), RunFailure);
+}
+
+}  // namespace
+}  // namespace tobulletin

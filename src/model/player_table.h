@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/short_text.h"
+
+namespace tobulletin {
+
+constexpr std::size_t kStemWidth = 8;
+constexpr std::size_t kNameWidth = 17;
+
+/// One player of the board: the stem of its data file as the listing names it, and what its
+/// data file holds. The empty player (index 0) has an empty name and zeros.
+struct Player {
+  ShortText<kStemWidth> fileStem;
+  ShortText<kNameWidth> displayName;
+  std::int16_t experience = 0;
+  std::int16_t level = 0;
+  std::int16_t gold = 0;
+};
+
+/// Every player in listing order from index 1; index 0 is the empty player that an empty rank
+/// shows. The table grows with the board: there is no fixed number of players.
+struct PlayerTable {
+  std::vector<Player> players{Player{}};
+
+  std::size_t playerCount() const { return players.size() - 1; }
+};
+
+}  // namespace tobulletin

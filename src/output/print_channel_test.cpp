@@ -1,0 +1,67 @@
+#include "output/print_channel.h"
+
+#include <gtest/gtest.h>
+
+#include "output/console_channel.h"
+#include "output/progress_line.h"
+#include "support/fake_platform.h"
+
+namespace tobulletin {
+namespace {
+
+TEST(NumberText, WritesSignDigitsAndOneBlank) {
+  const struct {
+    std::int64_t value;
+    const char* text;
+  } cases[] = {{0, " 0 "},          {7, " 7 "},           {1234, " 1234 "}, {-5, "-5 "},
+               {32767, " 32767 "}, {-32768, "-32768 "}, {1, " 1 "},       {500, " 500 "}};
+  for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
+}
+
+TEST(ConsoleWidth, AnItemThatWouldPassColumn80StartsANewLine) {
+  const struct {
+    std::size_t before;
+    std::size_t item;
+    bool broken;
+  } cases[] = {{70, 12, true}, {68, 12, false}, {0, 90, false}};
+  for (const auto& c : cases) {
+    testing::FakeConsole console;
+    ConsoleChannel channel(console);
+    channel.printText(std::string(c.before, 'a'));
+    channel.printText(std::string(c.item, 'b'));
+    const std::string expected = std::string(c.before, 'a') + (c.broken ? "\r\n" : "") +
+                                 std::string(c.item, 'b');
+    EXPECT_EQ(console.text, expected) << c.before << " + " << c.item;
+  }
+}
+
+TEST(ConsoleWidth, ControlBytesTakeNoColumn) {
+  testing::FakeConsole console;
+  ConsoleChannel channel(console);
+  channel.printText("\x1b\x1b\x1b\x0c" + std::string(76, 'a'));
+  channel.printText("bcd");
+  channel.endLine();
+  EXPECT_EQ(console.text, "\x1b\x1b\x1b\x0c" + std::string(76, 'a') + "bcd\r\n");
+}
+
+TEST(ProgressLine, MatchesTheConsoleTable) {
+  const struct {
+    std::size_t player;
+    std::int16_t experience;
+    const char* line;
+  } cases[] = {
+      {3, 1234, "Processing User Number 3 with 1234 experience."},
+      {12, -40, "Processing User Number 12 with-40 experience."},
+      {1, 0, "Processing User Number 1 with 0 experience."},
+      {500, -32768, "Processing User Number 500 with-32768 experience."},
+  };
+  for (const auto& c : cases) {
+    testing::FakeConsole console;
+    ConsoleChannel channel(console);
+    printProgressLine(channel, c.player, c.experience);
+    EXPECT_EQ(console.text, std::string(c.line) + "\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace tobulletin

@@ -1,0 +1,24 @@
+#include "platform/name_index.h"
+
+#include <gtest/gtest.h>
+
+namespace tobulletin {
+namespace {
+
+TEST(NameIndex, FindsNamesWithoutRegardToAsciiCase) {
+  const NameIndex index({"users", "kestrel.dat", "Mara.Dat", "\xe4x.dat"});
+  EXPECT_EQ(index.find("USERS"), "users");
+  EXPECT_EQ(index.find("KESTREL.DAT"), "kestrel.dat");
+  EXPECT_EQ(index.find("mara.dat"), "Mara.Dat");
+  EXPECT_EQ(index.find("\xe4X.DAT"), "\xe4x.dat");
+  EXPECT_EQ(index.find("\xc4X.DAT"), std::nullopt);  // only ASCII letters fold
+  EXPECT_EQ(index.find("KESTREL"), std::nullopt);
+}
+
+TEST(NameIndex, TakesTheFirstInByteOrderWhenSeveralMatch) {
+  const NameIndex index({"userS", "users", "Users", "USERS.TXT"});
+  EXPECT_EQ(index.find("USERS"), "Users");
+}
+
+}  // namespace
+}  // namespace tobulletin

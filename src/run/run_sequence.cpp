@@ -1,0 +1,75 @@
+#include "run/run_sequence.h"
+
+#include <chrono>
+#include <memory>
+
+#include "input/configuration.h"
+#include "model/bulletin_config.h"
+#include "output/console_channel.h"
+#include "output/output_file.h"
+#include "platform/run_failure.h"
+
+namespace tobulletin {
+namespace {
+
+constexpr std::string_view kTrapMessage =
+    "Either the config file was not found or it is not set up properly! Fix it!";
+// 73 ticks of the PC's 18.2 Hz clock.
+constexpr std::chrono::milliseconds kTrapPause{4011};
+
+class BulletinRun {
+ public:
+  BulletinRun(const Invocation& invocation, PlatformServices& platform)
+      : invocation_(invocation), platform_(platform), console_(platform.console) {}
+
+  int runSequence() {
+    platform_.console.clear();
+    try {
+      config_ = readConfiguration(platform_.files, configurationPath(invocation_.commandTail));
+    } catch (const RunFailure& failure) {
+      errorTrap(failure);
+      return endRun(1);
+    }
+    return endRun(0);
+  }
+
+ private:
+  void errorTrap(const RunFailure& failure) {
+    platform_.console.diagnose("tobulletin: " + std::string(failure.what()));
+    platform_.console.write("\a");
+    platform_.console.write("\a");
+    console_.printText(kTrapMessage);
+    console_.endLine();
+    platform_.console.pauseForKey(kTrapPause);
+  }
+
+  /// Closes what is still open. A bulletin left open by a failure is dropped, so the earlier
+  /// bulletin stays; a failure here is reported, not trapped again.
+  int endRun(int status) {
+    if (!bulletin_) return status;
+    try {
+      bulletin_->discard();
+    } catch (const RunFailure& failure) {
+      console_.endLine();
+      console_.printText("Failure in endRun while closing a bulletin");
+      console_.endLine();
+      platform_.console.diagnose("tobulletin: " + std::string(failure.what()));
+      return 1;
+    }
+    return status;
+  }
+
+  const Invocation& invocation_;
+  PlatformServices& platform_;
+  ConsoleChannel console_;
+  BulletinConfig config_;
+  std::unique_ptr<OutputChannel> bulletin_;
+};
+
+}  // namespace
+
+int runSequence(const Invocation& invocation, PlatformServices& platform) {
+  return BulletinRun(invocation, platform).runSequence();
+}
+
+}  // namespace tobulletin

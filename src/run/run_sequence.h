@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "run/platform_services.h"
+
+namespace tobulletin {
+
+/// What the process was started with.
+struct Invocation {
+  std::string commandTail;               // the arguments joined by single blanks
+  std::vector<std::string> environment;  // "NAME=value" entries, in their order
+  std::string listingHelper;             // the interpreter to start when COMSPEC is not set
+};
+
+/// One whole run of the bulletin job, from clearing the console to the end; a failure anywhere
+/// ends it through the error trap. Returns the exit status: 0 after a good run, 1 after a
+/// failure, whose cause goes to the console's diagnostics as one line.
+int runSequence(const Invocation& invocation, PlatformServices& platform);
+
+}  // namespace tobulletin

@@ -1,0 +1,168 @@
+#include "e2e/board.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tobulletin::testing {
+namespace {
+
+std::vector<std::string> cleanEnvironment(const std::map<std::string, std::string>& added) {
+  std::vector<std::string> entries{"PATH=/usr/bin:/bin", "LC_ALL=C"};
+  for (const auto& [name, value] : added) entries.push_back(name + "=" + value);
+  return entries;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& words) {
+  std::vector<char*> result;
+  for (auto& word : words) result.push_back(word.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+/// Reads both pipes to their ends.
+void drain(int outFd, int errFd, ProgramResult& result) {
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  int open = 2;
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(got));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+void writeAll(int fd, const std::string& bytes) {
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    const ssize_t put = ::write(fd, rest.data(), rest.size());
+    if (put <= 0) return;
+    rest.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+}  // namespace
+
+Board::Board() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "board.XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+}
+
+Board::~Board() {
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+void Board::write(const std::string& relative, const std::string& bytes) const {
+  const auto path = root_ / relative;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Board::read(const std::string& relative) const {
+  std::ifstream in(root_ / relative, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool Board::exists(const std::string& relative) const {
+  return std::filesystem::exists(std::filesystem::symlink_status(root_ / relative));
+}
+
+std::map<std::string, std::string> Board::snapshot() const {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+    const std::string relative = std::filesystem::relative(entry.path(), root_).string();
+    files[relative] = entry.is_regular_file() ? read(relative) : "<dir>";
+  }
+  return files;
+}
+
+ProgramResult Board::run(const std::string& program, const ProgramRun& how) const {
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> words{program};
+  words.insert(words.end(), how.arguments.begin(), how.arguments.end());
+  std::vector<std::string> environment = cleanEnvironment(how.environment);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    if (!how.input) close(0);
+    if (how.fileSizeLimit >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(how.fileSizeLimit),
+                         static_cast<rlim_t>(how.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (chdir(root_.c_str()) != 0) _exit(126);
+    execve(program.c_str(), pointers(words).data(), pointers(environment).data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  if (how.input) writeAll(in[1], *how.input);
+  close(in[1]);
+  ProgramResult result;
+  drain(out[0], err[0], result);
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+std::string Board::runOnTerminal(const std::string& program,
+                                 const std::vector<std::string>& arguments,
+                                 const std::string& typed) const {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> environment = cleanEnvironment({{"TERM", "ansi"}});
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    if (chdir(root_.c_str()) != 0) _exit(126);
+    execve(program.c_str(), pointers(words).data(), pointers(environment).data());
+    _exit(127);
+  }
+  writeAll(master, typed);
+  std::string shown;
+  for (;;) {
+    char buffer[4096];
+    const ssize_t got = ::read(master, buffer, sizeof buffer);
+    if (got <= 0) break;  // EIO once the child has gone
+    shown.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(master);
+  waitpid(child, nullptr, 0);
+  return shown;
+}
+
+}  // namespace tobulletin::testing

@@ -1,0 +1,81 @@
+// The run up to its configuration, as a sysop or cron sees it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "e2e/board.h"
+
+namespace tobulletin::testing {
+namespace {
+
+const std::string kTrapOutput =
+    "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\n";
+
+struct BadConfiguration {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::optional<std::string> file;  // BULLETIN.CFG's bytes, if it exists
+  const char* cause;
+  friend void PrintTo(const BadConfiguration& c, std::ostream* out) { *out << c.name; }
+};
+
+class BadConfigurationRuns : public ::testing::TestWithParam<BadConfiguration> {};
+
+TEST_P(BadConfigurationRuns, RingTwiceShowTheMessageNameTheCauseAndExit1) {
+  Board board;
+  if (GetParam().file) board.write("bulletin.cfg", *GetParam().file);
+  const auto before = board.snapshot();
+  // A byte waiting on standard input ends the pause at once.
+  const ProgramResult result = board.run(TOBULLETIN_PROGRAM, {.arguments = GetParam().arguments, .input = "k"});
+  EXPECT_EQ(result.out, kTrapOutput);
+  EXPECT_EQ(result.err, std::string("tobulletin: ") + GetParam().cause + "\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(board.snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configuration, BadConfigurationRuns,
+    ::testing::Values(
+        BadConfiguration{"NoArgument", {}, std::nullopt,
+                         "no configuration file was named on the command line"},
+        BadConfiguration{"MissingFile", {"missing.cfg"}, std::nullopt,
+                         "cannot open configuration file MISSING.CFG: No such file or directory"},
+        BadConfiguration{"TwoFieldsOnly", {"bulletin.cfg"}, "x\r\nTOP.ANS\r\n",
+                         "a field is missing at the end of configuration file BULLETIN.CFG"},
+        BadConfiguration{"EmptyFile", {"bulletin.cfg"}, "",
+                         "a field is missing at the end of configuration file BULLETIN.CFG"}),
+    [](const ::testing::TestParamInfo<BadConfiguration>& param) {
+      return std::string(param.param.name);
+    });
+
+TEST(ConfigurationRun, AKeyWaitingInAPipeEndsThePauseAndStaysForTheNextReader) {
+  Board board;
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramResult result =
+      board.run("/bin/sh", {.arguments = {"-c", "\"$0\"; cat", TOBULLETIN_PROGRAM}, .input = "k"});
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result.out, kTrapOutput + "k");
+  EXPECT_LT(elapsed, std::chrono::seconds(3));  // the full pause is 4 seconds
+}
+
+TEST(ConfigurationRun, HelpAndVersionNeedNoBoard) {
+  Board board;
+  const ProgramResult help = board.run(TOBULLETIN_PROGRAM, {.arguments = {"--help"}});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: tobulletin CONFIGURATION-FILE"), std::string::npos);
+  const ProgramResult version = board.run(TOBULLETIN_PROGRAM, {.arguments = {"--Version"}});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tobulletin " TOBULLETIN_VERSION "\n");
+  EXPECT_TRUE(version.err.empty());
+}
+
+TEST(ConfigurationRun, OnlyATerminalIsCleared) {
+  Board board;
+  const std::string shown = board.runOnTerminal(TOBULLETIN_PROGRAM, {}, "k");
+  EXPECT_NE(shown.find("\x1b[0m\x1b[24;9999H\x1b[1J\x1b[1;1H"), std::string::npos) << shown;
+  const ProgramResult redirected = board.run(TOBULLETIN_PROGRAM, {.input = "k"});
+  EXPECT_EQ(redirected.out.find('\x1b'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tobulletin::testing

@@ -1,0 +1,119 @@
+#include "support/fake_platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/run_failure.h"
+
+namespace tobulletin::testing {
+namespace {
+
+std::string label(std::string_view kind, const std::string& path) {
+  return std::string(kind) + " " + path;
+}
+
+class StringSequentialFile : public SequentialFile {
+ public:
+  explicit StringSequentialFile(std::string content) : content_(std::move(content)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    const std::size_t taken = content_.copy(buffer, size, position_);
+    position_ += taken;
+    return taken;
+  }
+
+ private:
+  std::string content_;
+  std::size_t position_ = 0;
+};
+
+class StringPositionedFile : public PositionedFile {
+ public:
+  explicit StringPositionedFile(std::string content) : content_(std::move(content)) {}
+  std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    if (offset >= content_.size()) return 0;
+    return content_.copy(buffer, size, static_cast<std::size_t>(offset));
+  }
+
+ private:
+  std::string content_;
+};
+
+class StringReplacementFile : public ReplacementFile {
+ public:
+  StringReplacementFile(FakeFileSystem& files, std::string path)
+      : files_(files), path_(std::move(path)) {}
+  void write(std::string_view bytes) override {
+    files_.writeSizes.push_back(bytes.size());
+    content_ += bytes;
+  }
+  void commit() override { files_.files[path_] = content_; }
+  void discard() override {}
+
+ private:
+  FakeFileSystem& files_;
+  std::string path_;
+  std::string content_;
+};
+
+}  // namespace
+
+std::string FakeFileSystem::fullPath(const std::string& path) const {
+  if (currentDirectory.empty()) return path;
+  return currentDirectory + "/" + path;
+}
+
+std::unique_ptr<SequentialFile> FakeFileSystem::openSequential(const std::string& path,
+                                                               std::string_view kind) {
+  log.push_back("open " + fullPath(path));
+  const auto found = files.find(fullPath(path));
+  if (found == files.end()) failWithSystemError("cannot open", label(kind, path), ENOENT);
+  return std::make_unique<StringSequentialFile>(found->second);
+}
+
+std::unique_ptr<PositionedFile> FakeFileSystem::openPositioned(const std::string& path,
+                                                               std::string_view kind) {
+  log.push_back("open " + fullPath(path));
+  if (directories.contains(fullPath(path)))
+    failWithSystemError("cannot open", label(kind, path), EISDIR);
+  const auto found = files.find(fullPath(path));
+  if (found == files.end()) return nullptr;
+  return std::make_unique<StringPositionedFile>(found->second);
+}
+
+std::unique_ptr<ReplacementFile> FakeFileSystem::replaceFile(const std::string& path,
+                                                             std::string_view kind) {
+  log.push_back("replace " + fullPath(path));
+  const auto slash = fullPath(path).rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : fullPath(path).substr(0, slash);
+  if (!directories.contains(directory))
+    failWithSystemError("cannot create", label(kind, path), ENOENT);
+  return std::make_unique<StringReplacementFile>(*this, fullPath(path));
+}
+
+void FakeFileSystem::removeFile(const std::string& path, std::string_view kind) {
+  log.push_back("remove " + fullPath(path));
+  if (files.erase(fullPath(path)) == 0)
+    failWithSystemError("cannot remove", label(kind, path), ENOENT);
+}
+
+void FakeFileSystem::changeDirectory(const std::string& path) {
+  log.push_back("cd " + path);
+  if (path == "..") {
+    const auto slash = currentDirectory.rfind('/');
+    currentDirectory = slash == std::string::npos ? "" : currentDirectory.substr(0, slash);
+    return;
+  }
+  if (!directories.contains(fullPath(path)))
+    failWithSystemError("cannot enter", "directory " + path, ENOENT);
+  currentDirectory = fullPath(path);
+}
+
+void FakeInterpreter::run(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> call{program};
+  call.insert(call.end(), arguments.begin(), arguments.end());
+  calls.push_back(call);
+  if (onRun) onRun();
+}
+
+}  // namespace tobulletin::testing

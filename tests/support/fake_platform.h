@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/command_interpreter.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "run/platform_services.h"
+
+namespace tobulletin::testing {
+
+/// An in-memory board. Paths are kept as written, relative to the board's top, with the
+/// current directory in front; it logs what was opened and removed so tests can assert it.
+class FakeFileSystem : public FileSystem {
+ public:
+  std::map<std::string, std::string> files;
+  std::set<std::string> directories{""};
+  std::string currentDirectory;
+  std::vector<std::string> log;  // "open PATH", "remove PATH", "replace PATH", "cd PATH"
+  std::vector<std::size_t> writeSizes;  // of every write into a replacement file
+
+  std::unique_ptr<SequentialFile> openSequential(const std::string& path,
+                                                 std::string_view kind) override;
+  std::unique_ptr<PositionedFile> openPositioned(const std::string& path,
+                                                 std::string_view kind) override;
+  std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
+                                               std::string_view kind) override;
+  void removeFile(const std::string& path, std::string_view kind) override;
+  void changeDirectory(const std::string& path) override;
+
+  std::string fullPath(const std::string& path) const;
+};
+
+/// Console text and diagnostics captured as strings; the pause returns at once.
+class FakeConsole : public Console {
+ public:
+  std::string text;
+  std::vector<std::string> diagnostics;
+  bool cleared = false;
+  std::chrono::milliseconds pausedFor{0};
+
+  void write(std::string_view bytes) override { text += bytes; }
+  void clear() override { cleared = true; }
+  void diagnose(std::string_view line) override { diagnostics.emplace_back(line); }
+  void pauseForKey(std::chrono::milliseconds limit) override { pausedFor = limit; }
+};
+
+/// Stands in for the child process: `onRun` does what the interpreter would.
+class FakeInterpreter : public CommandInterpreter {
+ public:
+  std::vector<std::vector<std::string>> calls;
+  std::function<void()> onRun;
+
+  void run(const std::string& program, const std::vector<std::string>& arguments) override;
+};
+
+struct FakePlatform {
+  FakeFileSystem files;
+  FakeConsole console;
+  FakeInterpreter interpreter;
+  PlatformServices services{files, console, interpreter};
+};
+
+}  // namespace tobulletin::testing
