@@ -1,6 +1,7 @@
 #include "input/configuration.h"
 
 #include "input/field_reader.h"
+#include "platform/ascii_case.h"
 #include "platform/host_path.h"
 #include "platform/run_failure.h"
 
@@ -12,7 +13,7 @@ std::string configurationPath(std::string_view commandTail) {
   for (; at < commandTail.size(); ++at) {
     const char c = commandTail[at];
     if (c == '\r' || c == '\0') break;
-    path += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    path += asciiUpper(c);
   }
   return path;
 }

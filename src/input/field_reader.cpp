@@ -45,7 +45,9 @@ std::optional<char> FieldReader::next() {
 }
 
 // The byte read last is still in the block, so putting it back is a step back.
-void FieldReader::putBack() { --position_; }
+void FieldReader::putBack() {
+  --position_;
+}
 
 bool FieldReader::atEndOfData() {
   if (!next()) return true;
@@ -55,8 +57,7 @@ bool FieldReader::atEndOfData() {
 
 void FieldReader::collect(std::string& text, char byte) const {
   if (byte == '\0') return;
-  if (text.size() == kLongestField)
-    throw RunFailure("field longer than 32,766 bytes in " + label_);
+  if (text.size() == kLongestField) throw RunFailure("field longer than 32,766 bytes in " + label_);
   text += byte;
 }
 

@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"MissingCloseQuoteRunsToEnd", "\"a,b\r\n", {"a,b\r\n", "!"}},
         FieldCase{"CrOnlyLines", "a\rb\rc\r", {"a", "b", "c", "!"}},
         FieldCase{"LastFieldWithoutLineEnd", "a\r\nb", {"a", "b", "!"}},
-        FieldCase{"CtrlZEndsData", "a\r\nb\r\n\x1a" "c\r\n", {"a", "b", "!"}},
+        FieldCase{"CtrlZEndsData",
+                  "a\r\nb\r\n\x1a"
+                  "c\r\n",
+                  {"a", "b", "!"}},
         FieldCase{"BlanksOnlyAfterLastLine", "a\r\nb\r\n   ", {"a", "b", "!"}},
         FieldCase{"ZeroBytesDropped", "a" + kZero + "b\r\n", {"ab", "!"}},
         FieldCase{"ZeroFirstStopsBlankSkip", " " + kZero + "  x\r\n", {"x", "!"}},
@@ -100,7 +103,9 @@ TEST(FieldReader, ReadsInBlocksAndPutsBackIntoTheBlock) {
 }
 
 TEST(FieldReader, AtEndOfDataConsumesNothingAndStaysTrueAtCtrlZ) {
-  StringFile file("ab\x1a" "cd");
+  StringFile file(
+      "ab\x1a"
+      "cd");
   FieldReader reader(file, "test file");
   EXPECT_FALSE(reader.atEndOfData());
   EXPECT_FALSE(reader.atEndOfData());

@@ -29,7 +29,9 @@ void OutputChannel::close() {
   file_->commit();
 }
 
-void OutputChannel::discard() { file_->discard(); }
+void OutputChannel::discard() {
+  file_->discard();
+}
 
 std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& path,
                                           std::string_view kind) {
@@ -37,6 +39,8 @@ std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& 
   return std::make_unique<OutputChannel>(files.replaceFile(hostPath(path), kind));
 }
 
-void closeOutput(OutputChannel& channel) { channel.close(); }
+void closeOutput(OutputChannel& channel) {
+  channel.close();
+}
 
 }  // namespace tobulletin

@@ -5,7 +5,9 @@
 namespace tobulletin {
 namespace {
 
-bool isPrintable(char c) { return static_cast<unsigned char>(c) >= 32; }
+bool isPrintable(char c) {
+  return static_cast<unsigned char>(c) >= 32;
+}
 
 }  // namespace
 
@@ -15,9 +17,13 @@ std::string numberText(std::int64_t value) {
   return (value < 0 ? "-" : " ") + std::to_string(magnitude) + " ";
 }
 
-void PrintChannel::printText(std::string_view text) { printItem(text); }
+void PrintChannel::printText(std::string_view text) {
+  printItem(text);
+}
 
-void PrintChannel::printNumber(std::int64_t value) { printItem(numberText(value)); }
+void PrintChannel::printNumber(std::int64_t value) {
+  printItem(numberText(value));
+}
 
 void PrintChannel::endLine() {
   emit("\r\n");
@@ -27,8 +33,8 @@ void PrintChannel::endLine() {
 void PrintChannel::printItem(std::string_view characters) {
   if (width_ && column_ > 0 && column_ + characters.size() > *width_) endLine();
   emit(characters);
-  column_ += static_cast<std::size_t>(std::count_if(characters.begin(), characters.end(),
-                                                    isPrintable));
+  column_ +=
+      static_cast<std::size_t>(std::count_if(characters.begin(), characters.end(), isPrintable));
 }
 
 }  // namespace tobulletin

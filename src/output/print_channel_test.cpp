@@ -13,7 +13,7 @@ TEST(NumberText, WritesSignDigitsAndOneBlank) {
   const struct {
     std::int64_t value;
     const char* text;
-  } cases[] = {{0, " 0 "},          {7, " 7 "},           {1234, " 1234 "}, {-5, "-5 "},
+  } cases[] = {{0, " 0 "},         {7, " 7 "},          {1234, " 1234 "}, {-5, "-5 "},
                {32767, " 32767 "}, {-32768, "-32768 "}, {1, " 1 "},       {500, " 500 "}};
   for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
 }
@@ -29,8 +29,8 @@ TEST(ConsoleWidth, AnItemThatWouldPassColumn80StartsANewLine) {
     ConsoleChannel channel(console);
     channel.printText(std::string(c.before, 'a'));
     channel.printText(std::string(c.item, 'b'));
-    const std::string expected = std::string(c.before, 'a') + (c.broken ? "\r\n" : "") +
-                                 std::string(c.item, 'b');
+    const std::string expected =
+        std::string(c.before, 'a') + (c.broken ? "\r\n" : "") + std::string(c.item, 'b');
     EXPECT_EQ(console.text, expected) << c.before << " + " << c.item;
   }
 }

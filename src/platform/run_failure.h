@@ -15,7 +15,6 @@ class RunFailure : public std::runtime_error {
 };
 
 /// Throws a RunFailure "<operation> <path>: <strerror(error)>".
-[[noreturn]] void failWithSystemError(std::string_view operation, std::string_view path,
-                                      int error);
+[[noreturn]] void failWithSystemError(std::string_view operation, std::string_view path, int error);
 
 }  // namespace tobulletin

@@ -53,7 +53,9 @@ bool keyWaiting() {
 
 TerminalConsole::TerminalConsole() : isTerminal_(isatty(STDOUT_FILENO) == 1) {}
 
-TerminalConsole::~TerminalConsole() { flush(); }
+TerminalConsole::~TerminalConsole() {
+  flush();
+}
 
 void TerminalConsole::write(std::string_view bytes) {
   pending_ += bytes;

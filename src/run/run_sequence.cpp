@@ -4,7 +4,12 @@
 #include <memory>
 
 #include "input/configuration.h"
+#include "input/directory_scan.h"
+#include "input/listing_command.h"
+#include "input/player_loop.h"
 #include "model/bulletin_config.h"
+#include "model/player_table.h"
+#include "model/top_ten_table.h"
 #include "output/console_channel.h"
 #include "output/output_file.h"
 #include "platform/run_failure.h"
@@ -16,6 +21,7 @@ constexpr std::string_view kTrapMessage =
     "Either the config file was not found or it is not set up properly! Fix it!";
 // 73 ticks of the PC's 18.2 Hz clock.
 constexpr std::chrono::milliseconds kTrapPause{4011};
+constexpr std::string_view kPlayerDirectory = "users";
 
 class BulletinRun {
  public:
@@ -26,6 +32,13 @@ class BulletinRun {
     platform_.console.clear();
     try {
       config_ = readConfiguration(platform_.files, configurationPath(invocation_.commandTail));
+      scanPlayerDirectory(
+          platform_.files, platform_.interpreter,
+          commandInterpreterPath(invocation_.environment, invocation_.listingHelper), players_);
+      platform_.files.changeDirectory(std::string(kPlayerDirectory));
+      for (std::size_t n = 1; n <= players_.playerCount(); ++n)
+        processPlayer(n, platform_.files, players_, topTen_, console_);
+      platform_.files.changeDirectory("..");
     } catch (const RunFailure& failure) {
       errorTrap(failure);
       return endRun(1);
@@ -63,6 +76,8 @@ class BulletinRun {
   PlatformServices& platform_;
   ConsoleChannel console_;
   BulletinConfig config_;
+  PlayerTable players_;
+  TopTenTable topTen_{};
   std::unique_ptr<OutputChannel> bulletin_;
 };
 

@@ -26,7 +26,8 @@ TEST_P(BadConfigurationRuns, RingTwiceShowTheMessageNameTheCauseAndExit1) {
   if (GetParam().file) board.write("bulletin.cfg", *GetParam().file);
   const auto before = board.snapshot();
   // A byte waiting on standard input ends the pause at once.
-  const ProgramResult result = board.run(TOBULLETIN_PROGRAM, {.arguments = GetParam().arguments, .input = "k"});
+  const ProgramResult result =
+      board.run(TOBULLETIN_PROGRAM, {.arguments = GetParam().arguments, .input = "k"});
   EXPECT_EQ(result.out, kTrapOutput);
   EXPECT_EQ(result.err, std::string("tobulletin: ") + GetParam().cause + "\n");
   EXPECT_EQ(result.status, 1);
@@ -36,13 +37,19 @@ TEST_P(BadConfigurationRuns, RingTwiceShowTheMessageNameTheCauseAndExit1) {
 INSTANTIATE_TEST_SUITE_P(
     Configuration, BadConfigurationRuns,
     ::testing::Values(
-        BadConfiguration{"NoArgument", {}, std::nullopt,
-                         "no configuration file was named on the command line"},
-        BadConfiguration{"MissingFile", {"missing.cfg"}, std::nullopt,
+        BadConfiguration{
+            "NoArgument", {}, std::nullopt, "no configuration file was named on the command line"},
+        BadConfiguration{"MissingFile",
+                         {"missing.cfg"},
+                         std::nullopt,
                          "cannot open configuration file MISSING.CFG: No such file or directory"},
-        BadConfiguration{"TwoFieldsOnly", {"bulletin.cfg"}, "x\r\nTOP.ANS\r\n",
+        BadConfiguration{"TwoFieldsOnly",
+                         {"bulletin.cfg"},
+                         "x\r\nTOP.ANS\r\n",
                          "a field is missing at the end of configuration file BULLETIN.CFG"},
-        BadConfiguration{"EmptyFile", {"bulletin.cfg"}, "",
+        BadConfiguration{"EmptyFile",
+                         {"bulletin.cfg"},
+                         "",
                          "a field is missing at the end of configuration file BULLETIN.CFG"}),
     [](const ::testing::TestParamInfo<BadConfiguration>& param) {
       return std::string(param.param.name);

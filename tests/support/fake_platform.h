@@ -21,7 +21,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, std::string> files;
   std::set<std::string> directories{""};
   std::string currentDirectory;
-  std::vector<std::string> log;  // "open PATH", "remove PATH", "replace PATH", "cd PATH"
+  std::vector<std::string> log;         // "open PATH", "remove PATH", "replace PATH", "cd PATH"
   std::vector<std::size_t> writeSizes;  // of every write into a replacement file
 
   std::unique_ptr<SequentialFile> openSequential(const std::string& path,

@@ -1,0 +1,40 @@
+#include "input/directory_scan.h"
+
+#include "input/field_reader.h"
+#include "input/listing_command.h"
+
+namespace tobulletin {
+namespace {
+
+constexpr std::string_view kListingCommand = "dir users\\*.dat >userlist.txt";
+constexpr std::string_view kListingFile = "userlist.txt";
+constexpr std::string_view kListingKind = "listing file";
+constexpr std::size_t kExtensionColumn = 9;  // columns 10 to 12, counted from 0
+
+}  // namespace
+
+std::optional<std::string> playerStemOf(std::string_view field) {
+  if (field.substr(std::min(field.size(), kExtensionColumn), 3) != "DAT") return std::nullopt;
+  std::string_view stem = field.substr(0, kStemWidth);
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  return std::string(stem);
+}
+
+void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
+                         const std::string& interpreterPath, PlayerTable& table) {
+  runListingCommand(interpreter, interpreterPath, kListingCommand);
+  {
+    const std::string path(kListingFile);
+    const auto listing = files.openSequential(path, kListingKind);
+    FieldReader reader(*listing, std::string(kListingKind) + " " + path);
+    while (!reader.atEndOfData()) {
+      if (const auto stem = playerStemOf(reader.readInputField())) {
+        Player& player = table.players.emplace_back();
+        player.fileStem = ShortText<kStemWidth>::from(*stem);
+      }
+    }
+  }
+  files.removeFile(std::string(kListingFile), kListingKind);
+}
+
+}  // namespace tobulletin

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/player_table.h"
+#include "platform/command_interpreter.h"
+#include "platform/file_system.h"
+
+namespace tobulletin {
+
+/// The stem of a player data file from one field of the listing: columns 1 to 8 without their
+/// trailing blanks, when columns 10 to 12 hold exactly "DAT"; nothing for any other field.
+std::optional<std::string> playerStemOf(std::string_view field);
+
+/// Has `interpreterPath` list the player directory into "userlist.txt", adds a player to
+/// `table` for every player field of the listing in listing order, and deletes the listing.
+void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
+                         const std::string& interpreterPath, PlayerTable& table);
+
+}  // namespace tobulletin

@@ -1,0 +1,112 @@
+#include "input/directory_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/run_failure.h"
+#include "support/fake_platform.h"
+
+namespace tobulletin {
+namespace {
+
+using testing::FakePlatform;
+
+const std::string kHeading =
+    " Volume in drive C has no label\r\n Volume Serial Number is 0000-0000\r\n"
+    " Directory of C:\\BOARD\\USERS\r\n\r\n";
+const std::string kTotals =
+    "        2 file(s)          1,792 bytes\r\n"
+    "                     12,345,678 bytes free\r\n";
+
+/// Scans a board whose interpreter writes `listing`; "!" ends the stems when the scan failed.
+std::vector<std::string> stemsOf(const std::string& listing) {
+  FakePlatform platform;
+  platform.interpreter.onRun = [&] { platform.files.files["userlist.txt"] = listing; };
+  PlayerTable table;
+  std::vector<std::string> stems;
+  try {
+    scanPlayerDirectory(platform.files, platform.interpreter, "COMMAND", table);
+  } catch (const RunFailure&) {
+    stems.push_back("!");
+  }
+  for (std::size_t n = table.playerCount(); n >= 1; --n)
+    stems.insert(stems.begin(), std::string(table.players[n].fileStem.view()));
+  return stems;
+}
+
+struct ScanCase {
+  const char* name;
+  std::string listing;
+  std::vector<std::string> stems;
+  friend void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ListingCases : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ListingCases, TakesAStemFromEveryPlayerField) {
+  EXPECT_EQ(stemsOf(GetParam().listing), GetParam().stems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listing, ListingCases,
+    ::testing::Values(
+        ScanCase{"Empty", "", {}},
+        ScanCase{"HeadingsAndTotalsOnly", kHeading + "File not found\r\n" + kTotals, {}},
+        ScanCase{"EntriesInListingOrder",
+                 kHeading + "MARA     DAT           640 12-22-26  12:41p\r\n" +
+                     "KESTREL  DAT         1,152 12-22-26  12:41p\r\n" + kTotals,
+                 {"MARA", "KESTREL"}},
+        ScanCase{"LeadingBlanksShiftTheColumns", "   ABC      DAT 1\r\n", {"ABC"}},
+        ScanCase{"LowerCaseExtension", "ABC      dat 1\r\nABC      Dat 1\r\n", {}},
+        ScanCase{"NineAndElevenCharacters", "ABCDEFGH \r\nABCDEFGH DA\r\n", {}},
+        ScanCase{"TwelveCharactersSuffice", "ABCDEFGH DAT\r\n", {"ABCDEFGH"}},
+        ScanCase{"CommaInColumnNine", "ABCDEFGH,DAT 1\r\n", {}},
+        ScanCase{"BlankInsideTheStem", "MARA Q   DAT 1\r\n", {"MARA Q"}},
+        ScanCase{"AnySeparatorInColumnNine", "ABCDEFGHxDAT\r\n", {"ABCDEFGH"}},
+        ScanCase{"EmptyLinesAreRejected", "ABC      DAT 1\r\n\r\n\r\n", {"ABC"}},
+        ScanCase{"CtrlZEndsTheListing",
+                 "ABC      DAT 1\r\n\x1a"
+                 "DEF      DAT 1\r\n",
+                 {"ABC"}},
+        ScanCase{"LastLineWithoutLineEnd", "ABC      DAT 1\r\nDEF      DAT 1", {"ABC", "DEF"}},
+        ScanCase{"BlanksOnlyAfterTheLastLine", "ABC      DAT 1\r\n   ", {"ABC", "!"}},
+        ScanCase{
+            "RestOfASizeIsItsOwnField", "ABC      DAT 1,DEFGHIJK DAT 1\r\n", {"ABC", "DEFGHIJK"}}),
+    [](const ::testing::TestParamInfo<ScanCase>& param) { return std::string(param.param.name); });
+
+TEST(DirectoryScan, RanksEveryPlayerOfALargeBoard) {
+  std::string listing = kHeading;
+  for (int n = 0; n < 600; ++n) {
+    std::string stem = "P" + std::to_string(n);
+    stem.resize(8, ' ');
+    listing += stem + " DAT         1,024 12-22-26  12:41p\r\n";
+  }
+  const std::vector<std::string> stems = stemsOf(listing + kTotals);
+  ASSERT_EQ(stems.size(), 600u);
+  EXPECT_EQ(stems.front(), "P0");
+  EXPECT_EQ(stems.back(), "P599");
+}
+
+TEST(DirectoryScan, RunsTheListingCommandThenReadsAndDeletesTheListing) {
+  FakePlatform platform;
+  platform.interpreter.onRun = [&] { platform.files.files["userlist.txt"] = kHeading; };
+  PlayerTable table;
+  scanPlayerDirectory(platform.files, platform.interpreter, "/bin/command", table);
+  const std::vector<std::vector<std::string>> calls{
+      {"/bin/command", "/C", "dir users\\*.dat >userlist.txt"}};
+  EXPECT_EQ(platform.interpreter.calls, calls);
+  EXPECT_EQ(table.playerCount(), 0u);
+  const std::vector<std::string> log{"open userlist.txt", "remove userlist.txt"};
+  EXPECT_EQ(platform.files.log, log);
+  EXPECT_TRUE(platform.files.files.empty());
+}
+
+TEST(DirectoryScan, AMissingListingFails) {
+  FakePlatform platform;
+  PlayerTable table;
+  EXPECT_THROW(scanPlayerDirectory(platform.files, platform.interpreter, "cmd", table), RunFailure);
+}
+
+}  // namespace
+}  // namespace tobulletin

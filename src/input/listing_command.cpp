@@ -1,0 +1,28 @@
+#include "input/listing_command.h"
+
+#include "platform/run_failure.h"
+
+namespace tobulletin {
+namespace {
+
+constexpr std::string_view kComspec = "COMSPEC=";
+constexpr std::size_t kLongestCommand = 124;
+
+}  // namespace
+
+std::string commandInterpreterPath(const std::vector<std::string>& environment,
+                                   const std::string& listingHelper) {
+  for (const std::string& entry : environment) {
+    if (entry.starts_with(kComspec)) return entry.substr(kComspec.size());
+  }
+  return listingHelper;
+}
+
+void runListingCommand(CommandInterpreter& interpreter, const std::string& interpreterPath,
+                       std::string_view commandText) {
+  if (commandText.size() > kLongestCommand)
+    throw RunFailure("command too long for the command interpreter: " + std::string(commandText));
+  interpreter.run(interpreterPath, {"/C", std::string(commandText)});
+}
+
+}  // namespace tobulletin

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+
+#include "model/player_table.h"
+#include "model/top_ten_table.h"
+#include "output/print_channel.h"
+#include "platform/file_system.h"
+
+namespace tobulletin {
+
+/// Reads player `n`'s data file, in the current directory, into the table, offers the player
+/// to the top ten and prints its progress line. The file is opened for reading only; one that
+/// has gone since the listing reads as an empty file.
+void processPlayer(std::size_t n, FileSystem& files, PlayerTable& table, TopTenTable& topTen,
+                   PrintChannel& console);
+
+}  // namespace tobulletin

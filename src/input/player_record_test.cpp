@@ -1,0 +1,101 @@
+#include "input/player_record.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/run_failure.h"
+
+namespace tobulletin {
+namespace {
+
+/// A player data file in memory that counts its reads.
+class BytesFile : public PositionedFile {
+ public:
+  explicit BytesFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+    ++reads;
+    if (offset >= bytes_.size()) return 0;
+    return bytes_.copy(buffer, size, static_cast<std::size_t>(offset));
+  }
+  int reads = 0;
+
+ private:
+  std::string bytes_;
+};
+
+/// A file whose record 1 holds the length bytes `low`, `high` and then `text`.
+std::string nameRecord(unsigned char low, unsigned char high, const std::string& text) {
+  return std::string{static_cast<char>(low), static_cast<char>(high)} + text;
+}
+
+/// A 770-byte file with the given bytes at the start of records 5, 6 and 7.
+std::string numbers(std::string experience, std::string level, std::string gold) {
+  std::string bytes(770, '\x55');
+  bytes.replace(512, 2, experience);
+  bytes.replace(640, 2, level);
+  bytes.replace(768, 2, gold);
+  return bytes;
+}
+
+TEST(ReadStringRecord, TakesTheLengthPrefixedTextByteForByte) {
+  const std::string control = std::string("\x1b[2J", 4) + std::string(1, '\0') + " x ";
+  const struct {
+    std::string file;
+    std::string name;
+    int reads;
+  } cases[] = {
+      {"", "", 1},
+      {nameRecord(3, 0, "ABCrest"), "ABC", 2},
+      {nameRecord(8, 0, control), control, 2},
+      {nameRecord(10, 0, "abcde"), std::string("abcde") + std::string(5, '\0'), 2},
+      {nameRecord(126, 0, std::string(126, 'n')), std::string(126, 'n'), 2},
+  };
+  for (const auto& c : cases) {
+    BytesFile file(c.file);
+    EXPECT_EQ(readStringRecord(file, PlayerRecord::name, "player file X.DAT"), c.name);
+    EXPECT_EQ(file.reads, c.reads);
+  }
+}
+
+TEST(ReadStringRecord, ALengthThatDoesNotFitTheRecordFails) {
+  for (const auto& [low, high] : {std::pair{127, 0}, std::pair{255, 255}}) {
+    BytesFile file(
+        nameRecord(static_cast<unsigned char>(low), static_cast<unsigned char>(high), "abc"));
+    EXPECT_THROW(readStringRecord(file, PlayerRecord::name, "player file X.DAT"), RunFailure);
+  }
+}
+
+TEST(ReadIntegerRecord, ReadsSignedLittleEndianAndZeroPastTheEnd) {
+  const struct {
+    std::string bytes;
+    std::int16_t value;
+  } cases[] = {{"\xff\xff", -1},
+               {std::string("\0\x80", 2), -32768},
+               {"\xff\x7f", 32767},
+               {"\x34\x12", 4660},
+               {std::string("\0\0", 2), 0}};
+  for (const auto& c : cases) {
+    BytesFile file(numbers(c.bytes, "\x01\x00", "\x02\x00"));
+    EXPECT_EQ(readIntegerRecord(file, PlayerRecord::experience), c.value);
+  }
+  BytesFile cut(std::string(641, '\x7f'));  // level cut after its first byte, gold missing
+  EXPECT_EQ(readIntegerRecord(cut, PlayerRecord::level), 0x7f);
+  EXPECT_EQ(readIntegerRecord(cut, PlayerRecord::gold), 0);
+  BytesFile short600(std::string(600, '\x01'));
+  EXPECT_EQ(readIntegerRecord(short600, PlayerRecord::experience), 0x0101);
+  EXPECT_EQ(readIntegerRecord(short600, PlayerRecord::level), 0);
+}
+
+TEST(NormaliseName, CutsOrFillsToSeventeen) {
+  const struct {
+    std::string name;
+    std::string normal;
+  } cases[] = {{"", std::string(17, ' ')},
+               {"ABC", "ABC" + std::string(14, ' ')},
+               {"SEVENTEEN-LETTERS", "SEVENTEEN-LETTERS"},
+               {"TWENTY-LETTERS-LONG!", "TWENTY-LETTERS-LO"},
+               {std::string("ab\0de", 5), std::string("ab\0de", 5) + std::string(12, ' ')}};
+  for (const auto& c : cases) EXPECT_EQ(normaliseName(c.name), c.normal);
+}
+
+}  // namespace
+}  // namespace tobulletin
