@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <new>
 
 #include "input/configuration.h"
 #include "input/directory_scan.h"
@@ -10,8 +11,10 @@
 #include "model/bulletin_config.h"
 #include "model/player_table.h"
 #include "model/top_ten_table.h"
+#include "output/colour_bulletin.h"
 #include "output/console_channel.h"
 #include "output/output_file.h"
+#include "output/plain_bulletin.h"
 #include "platform/run_failure.h"
 
 namespace tobulletin {
@@ -39,14 +42,30 @@ class BulletinRun {
       for (std::size_t n = 1; n <= players_.playerCount(); ++n)
         processPlayer(n, platform_.files, players_, topTen_, console_);
       platform_.files.changeDirectory("..");
+      writeBulletin(config_.colourBulletinPath, "colour bulletin", writeColourBulletin);
+      writeBulletin(config_.plainBulletinPath, "plain bulletin", writePlainBulletin);
     } catch (const RunFailure& failure) {
       errorTrap(failure);
+      return endRun(1);
+    } catch (const std::bad_alloc&) {
+      errorTrap(RunFailure("out of memory"));
       return endRun(1);
     }
     return endRun(0);
   }
 
  private:
+  using BulletinWriter = void (*)(PrintChannel&, const PlayerTable&, const TopTenTable&);
+
+  /// The bulletin stays open in the run until it is complete, so that endRun can drop it when
+  /// a failure cuts it short.
+  void writeBulletin(const std::string& path, std::string_view kind, BulletinWriter write) {
+    bulletin_ = openOutput(platform_.files, path, kind);
+    write(*bulletin_, players_, topTen_);
+    closeOutput(*bulletin_);
+    bulletin_.reset();
+  }
+
   void errorTrap(const RunFailure& failure) {
     platform_.console.diagnose("tobulletin: " + std::string(failure.what()));
     platform_.console.write("\a");
