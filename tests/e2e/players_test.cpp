@@ -1,0 +1,136 @@
+// Finding, reading and ranking the players, as a run on a real board does it.
+#include <gtest/gtest.h>
+
+#include "e2e/board.h"
+#include "support/boards.h"
+
+namespace tobulletin::testing {
+namespace {
+
+const std::string kConfiguration = "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n";
+const std::string kTrap =
+    "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\n";
+
+/// The entry line of a listing for `stem`.DAT.
+std::string entry(std::string stem) {
+  stem.resize(8, ' ');
+  return stem + " DAT         1,024 12-22-26  12:41p\r\n";
+}
+
+/// A board whose command interpreter, named by COMSPEC, writes `listing` as the listing.
+class ListedBoard {
+ public:
+  explicit ListedBoard(const std::string& listing) {
+    board.write("bulletin.cfg", kConfiguration);
+    board.write("tools/listing.txt", listing);
+    board.write("tools/comspec.sh",
+                "#!/bin/sh\ncat \"$(dirname \"$0\")/listing.txt\" >userlist.txt\n");
+    std::filesystem::permissions(board.root() / "tools/comspec.sh",
+                                 std::filesystem::perms::owner_all);
+  }
+  ProgramResult run() const {
+    return board.run(TOBULLETIN_PROGRAM,
+                     {.arguments = {"bulletin.cfg"},
+                      .input = "k",
+                      .environment = {{"COMSPEC", (board.root() / "tools/comspec.sh").string()}}});
+  }
+  /// Every file of the player directory with its bytes.
+  std::map<std::string, std::string> players() const {
+    std::map<std::string, std::string> files;
+    for (const auto& [path, bytes] : board.snapshot())
+      if (path.starts_with("users")) files[path] = bytes;
+    return files;
+  }
+
+  Board board;
+};
+
+TEST(PlayerRun, PrintsOneProgressLinePerPlayerInListingOrder) {
+  ListedBoard listed(" Directory of users\r\n\r\n" + entry("KESTREL") + entry("MARA") +
+                     entry("ASH") + "        3 file(s)          3,072 bytes\r\n");
+  listed.board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
+  listed.board.write("users/mara.dat", playerFile({"Mara Quill", -40, 3, 0}));
+  listed.board.write("users/Ash.Dat", playerFile({"Ash", 0, 1, 1}));
+  const auto before = listed.players();
+  const ProgramResult result = listed.run();
+  EXPECT_EQ(result.out,
+            "Processing User Number 1 with 1234 experience.\r\n"
+            "Processing User Number 2 with-40 experience.\r\n"
+            "Processing User Number 3 with 0 experience.\r\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_FALSE(listed.board.exists("userlist.txt"));
+  EXPECT_EQ(listed.players(), before);
+}
+
+TEST(PlayerRun, APlayerWhoseFileHasGoneReadsAsEmptyAndNothingIsCreated) {
+  ListedBoard listed(entry("GONE") + entry("HERE"));
+  listed.board.write("users/HERE.DAT", playerFile({"Here", 7, 1, 1}));
+  const auto before = listed.players();
+  const ProgramResult result = listed.run();
+  EXPECT_EQ(result.out,
+            "Processing User Number 1 with 0 experience.\r\n"
+            "Processing User Number 2 with 7 experience.\r\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(listed.players(), before);
+}
+
+TEST(PlayerRun, ADirectoryNamedLikeAPlayerFileEndsTheRunBeforeItsProgressLine) {
+  ListedBoard listed(entry("FIRST") + entry("X") + entry("LAST"));
+  listed.board.write("users/FIRST.DAT", playerFile({"First", 5, 1, 1}));
+  listed.board.write("users/LAST.DAT", playerFile({"Last", 5, 1, 1}));
+  std::filesystem::create_directory(listed.board.root() / "users/X.DAT");
+  const ProgramResult result = listed.run();
+  EXPECT_EQ(result.out, "Processing User Number 1 with 5 experience.\r\n" + kTrap);
+  EXPECT_EQ(result.err, "tobulletin: cannot read player file X.DAT: Is a directory\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_FALSE(listed.board.exists("TOPTEN.ANS"));
+  EXPECT_FALSE(listed.board.exists("TOPTEN.ASC"));
+}
+
+TEST(PlayerRun, AMissingPlayerDirectoryEndsTheRunAfterTheListingIsDeleted) {
+  ListedBoard listed("File not found\r\n");
+  const ProgramResult result = listed.run();
+  EXPECT_EQ(result.out, kTrap);
+  EXPECT_EQ(result.err, "tobulletin: cannot enter directory users: No such file or directory\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_FALSE(listed.board.exists("userlist.txt"));
+}
+
+TEST(PlayerRun, AnInterpreterThatCannotBeStartedEndsTheRun) {
+  Board board;
+  board.write("bulletin.cfg", kConfiguration);
+  const ProgramResult result = board.run(
+      TOBULLETIN_PROGRAM,
+      {.arguments = {"bulletin.cfg"}, .input = "k", .environment = {{"COMSPEC", "/no/such"}}});
+  EXPECT_EQ(result.out, kTrap);
+  EXPECT_EQ(result.err,
+            "tobulletin: cannot start command interpreter /no/such: No such file or directory\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+#ifdef TOBULLETIN_SHELL
+TEST(PlayerRun, TheListingHelperListsUpperAndLowerCaseFiles) {
+  Board board;
+  board.write("Bulletin.Cfg", kConfiguration);
+  board.write("users/zed.dat", playerFile({"Zed", 30, 1, 1}));
+  board.write("users/ALBA.DAT", playerFile({"Alba", 10, 2, 2}));
+  board.write("users/Milo.dat", playerFile({"Milo", 20, 3, 3}));
+  board.write("users/notes.txt", "not a player");
+  const auto before = board.snapshot();
+  const ProgramResult result =
+      board.run(TOBULLETIN_PROGRAM, {.arguments = {"bulletin.cfg"}, .input = "k"});
+  EXPECT_EQ(result.out,
+            "Processing User Number 1 with 10 experience.\r\n"
+            "Processing User Number 2 with 20 experience.\r\n"
+            "Processing User Number 3 with 30 experience.\r\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  auto after = board.snapshot();
+  EXPECT_EQ(after.erase("TOPTEN.ANS") + after.erase("TOPTEN.ASC"), 2u);
+  EXPECT_EQ(after, before);
+}
+#endif
+
+}  // namespace
+}  // namespace tobulletin::testing
