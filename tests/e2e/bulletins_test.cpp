@@ -1,0 +1,129 @@
+// The two bulletins as a nightly run leaves them, and what a failure leaves of them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "e2e/board.h"
+#include "support/boards.h"
+
+namespace tobulletin::testing {
+namespace {
+
+const std::string kTrap =
+    "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\n";
+// Ten empty ranks less two, a 65-byte and a 61-byte row instead.
+const std::size_t kThreePlayerPlainSize = 553 - 2 * 42 + 65 + 61;
+
+/// A board of three players whose interpreter lists them; the configuration is the test's.
+class BulletinBoard : public ::testing::Test {
+ protected:
+  BulletinBoard() {
+    std::string listing;
+    for (const char* stem : {"KESTREL ", "MARA    ", "ASH     "})
+      listing += std::string(stem) + " DAT         1,024 12-22-26  12:41p\r\n";
+    board.write("tools/listing.txt", listing);
+    board.write("tools/comspec.sh",
+                "#!/bin/sh\ncat \"$(dirname \"$0\")/listing.txt\" >userlist.txt\n");
+    std::filesystem::permissions(board.root() / "tools/comspec.sh",
+                                 std::filesystem::perms::owner_all);
+    board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
+    board.write("users/MARA.DAT", playerFile({"Mara Quill", 900, -3, 0}));
+    board.write("users/ASH.DAT", playerFile({"Ash", -5, 1, 1}));
+  }
+
+  ProgramResult run(const std::string& colour, const std::string& plain,
+                    long fileSizeLimit = -1) const {
+    board.write("bulletin.cfg", "reserved\r\n\"" + colour + "\"\r\n\"" + plain + "\"\r\n");
+    return board.run(TOBULLETIN_PROGRAM,
+                     {.arguments = {"bulletin.cfg"},
+                      .input = "k",
+                      .environment = {{"COMSPEC", (board.root() / "tools/comspec.sh").string()}},
+                      .fileSizeLimit = fileSizeLimit});
+  }
+
+  /// The names in the board's top directory that look like leftovers of a replacement.
+  std::vector<std::string> temporaryFiles() const {
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(board.root()))
+      if (item.path().filename().string().starts_with(".")) names.push_back(item.path());
+    return names;
+  }
+
+  static constexpr const char* kProgress =
+      "Processing User Number 1 with 1234 experience.\r\n"
+      "Processing User Number 2 with 900 experience.\r\n"
+      "Processing User Number 3 with-5 experience.\r\n";
+
+  Board board;
+};
+
+TEST_F(BulletinBoard, AGoodRunWritesBothBulletins) {
+  std::filesystem::create_directory(board.root() / "bbs");
+  const ProgramResult result = run("bbs\\TOPTEN.ANS", "BBS\\topten.asc");
+  EXPECT_EQ(result.out, kProgress);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  const std::string plain = board.read("bbs/topten.asc");
+  EXPECT_EQ(plain.size(), kThreePlayerPlainSize);
+  EXPECT_NE(plain.find("\r\n1. Kestrel             Level 12 Experience: 1234     Gold: 250 \r\n"
+                       "2. Mara Quill          Level-3 Experience: 900     Gold: 0 \r\n"
+                       "3.    Level 0 "),
+            std::string::npos);
+  const std::string colour = board.read("bbs/TOPTEN.ANS");
+  EXPECT_EQ(colour.substr(0, 3), "\x0c\r\n");
+  EXPECT_EQ(colour.substr(colour.size() - 2), "\r\n");
+  EXPECT_TRUE(temporaryFiles().empty());
+}
+
+TEST_F(BulletinBoard, AnEmptyColourPathFailsAfterEveryPlayerAndWritesNeither) {
+  const ProgramResult result = run("", "TOPTEN.ASC");
+  EXPECT_EQ(result.out, std::string(kProgress) + kTrap);
+  EXPECT_EQ(result.err, "tobulletin: cannot create colour bulletin: its path is empty\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_FALSE(board.exists("TOPTEN.ASC"));
+}
+
+TEST_F(BulletinBoard, APlainPathInAMissingDirectoryLeavesTheNewColourAndTheOldPlain) {
+  board.write("old/TOPTEN.ASC", "yesterday");
+  const ProgramResult result = run("TOPTEN.ANS", "missing\\TOPTEN.ASC");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("cannot create plain bulletin missing/TOPTEN.ASC"), std::string::npos);
+  EXPECT_EQ(board.read("TOPTEN.ANS").substr(board.read("TOPTEN.ANS").size() - 2), "\r\n");
+  EXPECT_NE(board.read("TOPTEN.ANS").find("Automatic Bulletin Creator!"), std::string::npos);
+  EXPECT_EQ(board.read("old/TOPTEN.ASC"), "yesterday");
+  EXPECT_TRUE(temporaryFiles().empty());
+}
+
+TEST_F(BulletinBoard, WhenBothPathsNameOneFileThePlainBulletinIsLeft) {
+  const ProgramResult result = run("SAME.TXT", "same.txt");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(board.read("SAME.TXT").find('\x1b'), std::string::npos);
+  EXPECT_EQ(board.read("SAME.TXT").size(), kThreePlayerPlainSize);
+}
+
+TEST_F(BulletinBoard, AWriteThatFailsPartWayLeavesTheEarlierBulletinByteForByte) {
+  const std::string earlier(3000, 'e');
+  board.write("TOPTEN.ANS", earlier);
+  const ProgramResult result = run("TOPTEN.ANS", "TOPTEN.ASC", 1024);  // colour needs ~1,500
+  EXPECT_EQ(result.out, std::string(kProgress) + kTrap);
+  EXPECT_NE(result.err.find("cannot write colour bulletin TOPTEN.ANS: File too large"),
+            std::string::npos);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(board.read("TOPTEN.ANS"), earlier);
+  EXPECT_FALSE(board.exists("TOPTEN.ASC"));
+  EXPECT_TRUE(temporaryFiles().empty());
+}
+
+TEST_F(BulletinBoard, ALargerEarlierFileIsReplacedExactlyAndKeepsItsMode) {
+  board.write("TOPTEN.ASC", std::string(10000, 'o'));
+  chmod((board.root() / "TOPTEN.ASC").c_str(), 0640);
+  const ProgramResult result = run("TOPTEN.ANS", "topten.asc");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(board.read("TOPTEN.ASC").size(), kThreePlayerPlainSize);
+  struct stat status {};
+  stat((board.root() / "TOPTEN.ASC").c_str(), &status);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_FALSE(board.exists("topten.asc"));
+}
+
+}  // namespace
+}  // namespace tobulletin::testing
