@@ -54,6 +54,18 @@ std::vector<std::string> listNames(const std::string& directory) {
   return names;
 }
 
+/// Writes every byte of `bytes`; throws RunFailure naming `label` when the system refuses.
+void writeAll(const FileDescriptor& fd, std::string_view bytes, const std::string& label) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd.get(), bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      failWithSystemError("cannot write", label, errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
 bool sameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -117,21 +129,14 @@ class PosixReplacementFile : public ReplacementFile {
     if (fchmod(fd_.get(), mode) != 0) fail("cannot create");
   }
 
-  ~PosixReplacementFile() override {
-    if (!temporary_.empty()) {
-      fd_.reset();
-      unlink(temporary_.c_str());
-    }
-  }
+  ~PosixReplacementFile() override { removeTemporary(); }
 
   void write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t put = ::write(fd_.get(), bytes.data(), bytes.size());
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        fail("cannot write");
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(put));
+    try {
+      writeAll(fd_, bytes, label_);
+    } catch (const RunFailure&) {
+      removeTemporary();
+      throw;
     }
   }
 
@@ -154,15 +159,41 @@ class PosixReplacementFile : public ReplacementFile {
   /// Removes the temporary file, then reports the failure of `operation`.
   [[noreturn]] void fail(std::string_view operation) {
     const int error = errno;
+    removeTemporary();
+    failWithSystemError(operation, label_, error);
+  }
+
+  /// Best effort, for the paths that are already failing or being torn down.
+  void removeTemporary() {
+    if (temporary_.empty()) return;
     fd_.reset();
     unlink(temporary_.c_str());
     temporary_.clear();
-    failWithSystemError(operation, label_, error);
   }
 
   std::string target_;
   std::string label_;
   std::string temporary_;
+  FileDescriptor fd_;
+};
+
+/// Writes straight into a target that is no regular file, such as /dev/null or a FIFO: such a
+/// target cannot be replaced by renaming, and must never be replaced by a file.
+class InPlaceFile : public ReplacementFile {
+ public:
+  InPlaceFile(const std::string& target, std::string label) : label_(std::move(label)) {
+    fd_ = FileDescriptor(open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (!fd_.valid()) failWithSystemError("cannot create", label_, errno);
+  }
+
+  void write(std::string_view bytes) override { writeAll(fd_, bytes, label_); }
+  void commit() override {
+    if (fd_.close() != 0) failWithSystemError("cannot write", label_, errno);
+  }
+  void discard() override { fd_.reset(); }
+
+ private:
+  std::string label_;
   FileDescriptor fd_;
 };
 
@@ -237,6 +268,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string&
   }
   if (stat(target.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) failWithSystemError("cannot create", label(kind, path), EISDIR);
+    if (!S_ISREG(status.st_mode)) return std::make_unique<InPlaceFile>(target, label(kind, path));
     mode = status.st_mode & 07777;
   }
   return std::make_unique<PosixReplacementFile>(target, mode, label(kind, path));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/configuration.h"
+#include "platform/board_lock.h"
 #include "platform/posix_file_system.h"
 #include "platform/program_location.h"
 #include "platform/spawn_interpreter.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  const BoardLock lock;
   PosixFileSystem files;
   TerminalConsole console;
   SpawnInterpreter interpreter;

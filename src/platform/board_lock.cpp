@@ -1,0 +1,18 @@
+#include "platform/board_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+
+namespace tobulletin {
+
+BoardLock::BoardLock() : directory_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (!directory_.valid()) return;
+  int locked;
+  do {
+    locked = flock(directory_.get(), LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+}
+
+}  // namespace tobulletin
