@@ -1,0 +1,46 @@
+#include "shell/dos_name.h"
+
+namespace tobulletin {
+namespace {
+
+constexpr std::size_t kStemLimit = 8;
+constexpr std::size_t kExtensionLimit = 3;
+
+/// Control bytes and the punctuation the board's system reserved; a comma would also split the
+/// listing line into two fields for the directory scan.
+bool isForbidden(char c) {
+  return static_cast<unsigned char>(c) < 32 ||
+         std::string_view("\"*+,/:;<=>?[\\]|").find(c) != std::string_view::npos;
+}
+
+/// A listing pads each part with blanks, so a blank at either end of a part would be lost.
+bool fitsPart(std::string_view part, std::size_t limit) {
+  return !part.empty() && part.size() <= limit && part.front() != ' ' && part.back() != ' ';
+}
+
+}  // namespace
+
+std::string capitalised(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+std::optional<DosName> dosNameOf(std::string_view hostName) {
+  for (const char c : hostName) {
+    if (isForbidden(c)) return std::nullopt;
+  }
+  const std::size_t dot = hostName.find('.');
+  const std::string_view stem = hostName.substr(0, dot);
+  if (!fitsPart(stem, kStemLimit)) return std::nullopt;
+  if (dot == std::string_view::npos) return DosName{capitalised(stem), ""};
+  // A trailing dot or a second dot has no 8.3 form that leads back to this file.
+  const std::string_view extension = hostName.substr(dot + 1);
+  if (extension.find('.') != std::string_view::npos) return std::nullopt;
+  if (!fitsPart(extension, kExtensionLimit)) return std::nullopt;
+  return DosName{capitalised(stem), capitalised(extension)};
+}
+
+}  // namespace tobulletin

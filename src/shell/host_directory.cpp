@@ -1,0 +1,70 @@
+#include "shell/host_directory.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "platform/run_failure.h"
+
+namespace tobulletin {
+namespace {
+
+struct DirectoryCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+LocalTime localTimeOf(const timespec& moment) {
+  std::tm parts{};
+  localtime_r(&moment.tv_sec, &parts);
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min};
+}
+
+}  // namespace
+
+std::optional<std::vector<DirEntry>> readDirectory(const std::string& directory) {
+  const std::unique_ptr<DIR, DirectoryCloser> dir(opendir(directory.c_str()));
+  if (!dir) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    failWithSystemError("cannot list directory", directory, errno);
+  }
+  std::vector<DirEntry> entries;
+  for (;;) {
+    errno = 0;
+    const dirent* found = readdir(dir.get());
+    if (found == nullptr) break;
+    const std::string_view name = found->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat status;
+    if (fstatat(dirfd(dir.get()), found->d_name, &status, 0) != 0) continue;
+    entries.push_back({std::string(name), S_ISDIR(status.st_mode),
+                       static_cast<std::uint64_t>(status.st_size), localTimeOf(status.st_mtim)});
+  }
+  if (errno != 0) failWithSystemError("cannot list directory", directory, errno);
+  return entries;
+}
+
+std::uint64_t bytesFreeOn(const std::string& path) {
+  struct statvfs status;
+  if (statvfs(path.c_str(), &status) != 0) return 0;
+  return static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize;
+}
+
+std::string shownDirectory(const std::string& directory) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(directory, ignored);
+  std::string path = std::filesystem::weakly_canonical(absolute, ignored).string();
+  if (path.empty()) path = absolute.lexically_normal().string();
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return "C:" + path;
+}
+
+}  // namespace tobulletin
