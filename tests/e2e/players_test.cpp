@@ -109,7 +109,6 @@ TEST(PlayerRun, AnInterpreterThatCannotBeStartedEndsTheRun) {
   EXPECT_EQ(result.status, 1);
 }
 
-#ifdef TOBULLETIN_SHELL
 TEST(PlayerRun, TheListingHelperListsUpperAndLowerCaseFiles) {
   Board board;
   board.write("Bulletin.Cfg", kConfiguration);
@@ -130,7 +129,6 @@ TEST(PlayerRun, TheListingHelperListsUpperAndLowerCaseFiles) {
   EXPECT_EQ(after.erase("TOPTEN.ANS") + after.erase("TOPTEN.ASC"), 2u);
   EXPECT_EQ(after, before);
 }
-#endif
 
 }  // namespace
 }  // namespace tobulletin::testing

@@ -1,0 +1,113 @@
+// Faults from outside: what the file system, limits and other programs can do to a run. Each
+// run ends well or through the one trap, and never loses the player data or a good bulletin.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "e2e/board.h"
+#include "support/boards.h"
+
+namespace tobulletin::testing {
+namespace {
+
+const std::string kTrap =
+    "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\n";
+
+std::string entry(std::string stem) {
+  stem.resize(8, ' ');
+  return stem + " DAT         1,024 12-22-26  12:41p\r\n";
+}
+
+class FaultBoard : public ::testing::Test {
+ protected:
+  FaultBoard() {
+    board.write("bulletin.cfg", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n");
+    board.write("TOPTEN.ANS", "last night's colour bulletin");
+    board.write("TOPTEN.ASC", "last night's plain bulletin");
+    board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
+  }
+
+  /// Makes `tools/NAME` an interpreter script with the given body.
+  std::string interpreter(const std::string& name, const std::string& body) const {
+    board.write("tools/" + name, "#!/bin/sh\n" + body);
+    std::filesystem::permissions(board.root() / "tools" / name, std::filesystem::perms::owner_all);
+    return (board.root() / "tools" / name).string();
+  }
+
+  ProgramResult run(const std::string& comspec, long fileSizeLimit = -1) const {
+    ProgramRun how{.arguments = {"bulletin.cfg"}, .input = "k", .fileSizeLimit = fileSizeLimit};
+    if (!comspec.empty()) how.environment["COMSPEC"] = comspec;
+    return board.run(TOBULLETIN_PROGRAM, how);
+  }
+
+  void expectTrappedWithEarlierBulletins(const ProgramResult& result, const std::string& cause) {
+    EXPECT_TRUE(result.out.ends_with(kTrap)) << result.out;
+    EXPECT_NE(result.err.find(cause), std::string::npos) << result.err;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(board.read("TOPTEN.ANS"), "last night's colour bulletin");
+    EXPECT_EQ(board.read("TOPTEN.ASC"), "last night's plain bulletin");
+    EXPECT_EQ(board.read("users/KESTREL.DAT"), playerFile({"Kestrel", 1234, 12, 250}));
+  }
+
+  Board board;
+};
+
+TEST_F(FaultBoard, AnInterpreterThatWritesNothing) {
+  expectTrappedWithEarlierBulletins(run(interpreter("silent.sh", "exit 0\n")),
+                                    "cannot open listing file userlist.txt");
+}
+
+TEST_F(FaultBoard, AListingThatCannotBeWrittenForAFileSizeLimitOfZero) {
+  const ProgramResult result = run("", 0);
+  EXPECT_EQ(result.out, kTrap);
+  expectTrappedWithEarlierBulletins(result, "cannot open listing file userlist.txt");
+}
+
+TEST_F(FaultBoard, AListingLineOverTheLongestField) {
+  board.write("tools/listing.txt", std::string(40000, 'x') + "\r\n");
+  expectTrappedWithEarlierBulletins(
+      run(interpreter("long.sh", "cat \"$(dirname \"$0\")/listing.txt\" >userlist.txt\n")),
+      "field longer than 32,766 bytes in listing file userlist.txt");
+}
+
+TEST_F(FaultBoard, AHugeListingIsReadWhole) {
+  std::string listing;
+  for (int line = 0; line < 100000; ++line)
+    listing += "Not a player line " + std::to_string(line) + "\r\n";
+  board.write("tools/listing.txt", listing + entry("KESTREL"));
+  const ProgramResult result =
+      run(interpreter("huge.sh", "cat \"$(dirname \"$0\")/listing.txt\" >userlist.txt\n"));
+  EXPECT_EQ(result.out, "Processing User Number 1 with 1234 experience.\r\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_FALSE(board.exists("userlist.txt"));
+}
+
+TEST_F(FaultBoard, AFullDiskForThePlainBulletinLeavesTheNewColourOne) {
+  // The colour bulletin goes to a device, which no file-size limit applies to, and is written
+  // in place: a device is never replaced by a file.
+  board.write("bulletin.cfg", "reserved\r\n/dev/null\r\nTOPTEN.ASC\r\n");
+  const ProgramResult result = run("", 400);  // the listing fits, the plain bulletin does not
+  expectTrappedWithEarlierBulletins(result, "cannot write plain bulletin TOPTEN.ASC");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST_F(FaultBoard, TwoRunsAtOnceTakeTurns) {
+  board.write("users/MARA.DAT", playerFile({"Mara", 99, 1, 1}));
+  const std::string slow =
+      interpreter("slow.sh", "\"$(dirname \"$0\")/../helper\" \"$@\"\nsleep 0.3\n");
+  std::filesystem::copy_file(TOBULLETIN_SHELL, board.root() / "helper");
+  auto first = std::async(std::launch::async, [&] { return run(slow); });
+  auto second = std::async(std::launch::async, [&] { return run(slow); });
+  for (const ProgramResult& result : {first.get(), second.get()}) {
+    EXPECT_EQ(result.out,
+              "Processing User Number 1 with 1234 experience.\r\n"
+              "Processing User Number 2 with 99 experience.\r\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+  }
+  EXPECT_FALSE(board.exists("userlist.txt"));
+  EXPECT_NE(board.read("TOPTEN.ASC").find("Kestrel"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tobulletin::testing
