@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/boards.h"
 #include "support/fake_platform.h"
 
 namespace tobulletin {
@@ -10,16 +11,72 @@ namespace {
 const std::string kTrap =
     "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\n";
 
-TEST(RunSequence, AFailureRunsTheTrapOnceAndEndsWithStatus1) {
+/// A board of two players, listed by the stand-in interpreter.
+class BoardRun : public ::testing::Test {
+ protected:
+  BoardRun() {
+    platform.files.files["CFG.TXT"] = "x\r\nTOP.ANS\r\nTOP.ASC\r\n";
+    platform.files.directories.insert("users");
+    platform.files.files["users/KESTREL.DAT"] = testing::playerFile({"Kestrel", 1234, 12, 250});
+    platform.files.files["users/MARA.DAT"] = testing::playerFile({"Mara", -40, 3, 0});
+    platform.interpreter.onRun = [this] {
+      platform.files.files["userlist.txt"] =
+          "KESTREL  DAT           896 12-22-26  12:41p\r\n"
+          "MARA     DAT           896 12-22-26  12:41p\r\n";
+    };
+  }
+  int run(std::vector<std::string> environment = {}) {
+    return runSequence({" cfg.txt", std::move(environment), "helper"}, platform.services);
+  }
+
   testing::FakePlatform platform;
-  const int status = runSequence({"", {}, "helper"}, platform.services);
-  EXPECT_EQ(status, 1);
+};
+
+const char* const kProgress =
+    "Processing User Number 1 with 1234 experience.\r\n"
+    "Processing User Number 2 with-40 experience.\r\n";
+
+TEST_F(BoardRun, AGoodRunTakesItsStepsInOrderAndEndsWithStatus0) {
+  EXPECT_EQ(run({"COMSPEC=/bin/cmd"}), 0);
   EXPECT_TRUE(platform.console.cleared);
+  EXPECT_EQ(platform.console.text, kProgress);
+  EXPECT_TRUE(platform.console.diagnostics.empty());
+  EXPECT_EQ(platform.interpreter.calls[0][0], "/bin/cmd");
+  const std::vector<std::string> log{
+      "open CFG.TXT", "open userlist.txt",      "remove userlist.txt",
+      "cd users",     "open users/KESTREL.DAT", "open users/MARA.DAT",
+      "cd ..",        "replace TOP.ANS",        "replace TOP.ASC"};
+  EXPECT_EQ(platform.files.log, log);
+  EXPECT_TRUE(platform.files.files.contains("TOP.ANS"));
+  EXPECT_TRUE(platform.files.files.contains("TOP.ASC"));
+}
+
+TEST_F(BoardRun, WithoutComspecTheListingHelperServes) {
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(platform.interpreter.calls[0][0], "helper");
+}
+
+TEST_F(BoardRun, AFailureRunsTheTrapOnceAndEndsWithStatus1) {
+  platform.files.files.erase("CFG.TXT");
+  EXPECT_EQ(run(), 1);
   EXPECT_EQ(platform.console.text, kTrap);
-  EXPECT_EQ(platform.console.pausedFor.count(), 4011);
-  ASSERT_EQ(platform.console.diagnostics.size(), 1u);
-  EXPECT_EQ(platform.console.diagnostics[0],
-            "tobulletin: no configuration file was named on the command line");
+  EXPECT_EQ(platform.console.pausedFor.count(), 4011);  // 73 ticks of 18.2 Hz
+  const std::vector<std::string> cause{
+      "tobulletin: cannot open configuration file CFG.TXT: No such file or directory"};
+  EXPECT_EQ(platform.console.diagnostics, cause);
+  EXPECT_TRUE(platform.interpreter.calls.empty());
+}
+
+TEST_F(BoardRun, AFailedBulletinIsDroppedAndAFailureWhileDroppingItIsReportedNotTrapped) {
+  platform.files.failWrites = true;
+  platform.files.failDiscards = true;
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(platform.console.text,
+            std::string(kProgress) + kTrap + "\r\nFailure in endRun while closing a bulletin\r\n");
+  ASSERT_EQ(platform.console.diagnostics.size(), 2u);
+  EXPECT_EQ(platform.console.diagnostics[1],
+            "tobulletin: cannot remove a temporary file: Input/output error");
+  EXPECT_FALSE(platform.files.files.contains("TOP.ANS"));
 }
 
 }  // namespace

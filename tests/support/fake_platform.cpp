@@ -44,11 +44,14 @@ class StringReplacementFile : public ReplacementFile {
   StringReplacementFile(FakeFileSystem& files, std::string path)
       : files_(files), path_(std::move(path)) {}
   void write(std::string_view bytes) override {
+    if (files_.failWrites) failWithSystemError("cannot write", path_, ENOSPC);
     files_.writeSizes.push_back(bytes.size());
     content_ += bytes;
   }
   void commit() override { files_.files[path_] = content_; }
-  void discard() override {}
+  void discard() override {
+    if (files_.failDiscards) failWithSystemError("cannot remove", "a temporary file", EIO);
+  }
 
  private:
   FakeFileSystem& files_;

@@ -23,6 +23,8 @@ class FakeFileSystem : public FileSystem {
   std::string currentDirectory;
   std::vector<std::string> log;         // "open PATH", "remove PATH", "replace PATH", "cd PATH"
   std::vector<std::size_t> writeSizes;  // of every write into a replacement file
+  bool failWrites = false;              // a full disk: every write into a replacement fails
+  bool failDiscards = false;            // a device error while a replacement is dropped
 
   std::unique_ptr<SequentialFile> openSequential(const std::string& path,
                                                  std::string_view kind) override;
