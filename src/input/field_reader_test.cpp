@@ -6,29 +6,14 @@
 #include <vector>
 
 #include "platform/run_failure.h"
+#include "support/fake_platform.h"
 
 namespace tobulletin {
 namespace {
 
-class StringFile : public SequentialFile {
- public:
-  explicit StringFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t read(char* buffer, std::size_t size) override {
-    const std::size_t taken = bytes_.copy(buffer, size, position_);
-    position_ += taken;
-    ++reads;
-    return taken;
-  }
-  int reads = 0;
-
- private:
-  std::string bytes_;
-  std::size_t position_ = 0;
-};
-
 /// Reads fields until the data end; "!" stands for a read that failed.
 std::vector<std::string> fieldsOf(const std::string& bytes) {
-  StringFile file(bytes);
+  testing::StringSequentialFile file(bytes);
   FieldReader reader(file, "test file");
   std::vector<std::string> fields;
   while (true) {
@@ -93,7 +78,7 @@ TEST(FieldReader, FieldOf32766BytesIsAcceptedAndOneMoreFails) {
 }
 
 TEST(FieldReader, ReadsInBlocksAndPutsBackIntoTheBlock) {
-  StringFile file(std::string(2000, 'x') + "\r\n\"q\"z\r\n");
+  testing::StringSequentialFile file(std::string(2000, 'x') + "\r\n\"q\"z\r\n");
   FieldReader reader(file, "test file");
   EXPECT_EQ(reader.readInputField().size(), 2000u);
   EXPECT_EQ(reader.readInputField(), "q");
@@ -103,7 +88,7 @@ TEST(FieldReader, ReadsInBlocksAndPutsBackIntoTheBlock) {
 }
 
 TEST(FieldReader, AtEndOfDataConsumesNothingAndStaysTrueAtCtrlZ) {
-  StringFile file(
+  testing::StringSequentialFile file(
       "ab\x1a"
       "cd");
   FieldReader reader(file, "test file");

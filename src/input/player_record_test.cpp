@@ -3,24 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/run_failure.h"
+#include "support/fake_platform.h"
 
 namespace tobulletin {
 namespace {
-
-/// A player data file in memory that counts its reads.
-class BytesFile : public PositionedFile {
- public:
-  explicit BytesFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
-    ++reads;
-    if (offset >= bytes_.size()) return 0;
-    return bytes_.copy(buffer, size, static_cast<std::size_t>(offset));
-  }
-  int reads = 0;
-
- private:
-  std::string bytes_;
-};
 
 /// A file whose record 1 holds the length bytes `low`, `high` and then `text`.
 std::string nameRecord(unsigned char low, unsigned char high, const std::string& text) {
@@ -50,7 +36,7 @@ TEST(ReadStringRecord, TakesTheLengthPrefixedTextByteForByte) {
       {nameRecord(126, 0, std::string(126, 'n')), std::string(126, 'n'), 2},
   };
   for (const auto& c : cases) {
-    BytesFile file(c.file);
+    testing::StringPositionedFile file(c.file);
     EXPECT_EQ(readStringRecord(file, PlayerRecord::name, "player file X.DAT"), c.name);
     EXPECT_EQ(file.reads, c.reads);
   }
@@ -58,7 +44,7 @@ TEST(ReadStringRecord, TakesTheLengthPrefixedTextByteForByte) {
 
 TEST(ReadStringRecord, ALengthThatDoesNotFitTheRecordFails) {
   for (const auto& [low, high] : {std::pair{127, 0}, std::pair{255, 255}}) {
-    BytesFile file(
+    testing::StringPositionedFile file(
         nameRecord(static_cast<unsigned char>(low), static_cast<unsigned char>(high), "abc"));
     EXPECT_THROW(readStringRecord(file, PlayerRecord::name, "player file X.DAT"), RunFailure);
   }
@@ -74,13 +60,14 @@ TEST(ReadIntegerRecord, ReadsSignedLittleEndianAndZeroPastTheEnd) {
                {"\x34\x12", 4660},
                {std::string("\0\0", 2), 0}};
   for (const auto& c : cases) {
-    BytesFile file(numbers(c.bytes, "\x01\x00", "\x02\x00"));
+    testing::StringPositionedFile file(numbers(c.bytes, "\x01\x00", "\x02\x00"));
     EXPECT_EQ(readIntegerRecord(file, PlayerRecord::experience), c.value);
   }
-  BytesFile cut(std::string(641, '\x7f'));  // level cut after its first byte, gold missing
+  testing::StringPositionedFile cut(
+      std::string(641, '\x7f'));  // level cut after its first byte, gold missing
   EXPECT_EQ(readIntegerRecord(cut, PlayerRecord::level), 0x7f);
   EXPECT_EQ(readIntegerRecord(cut, PlayerRecord::gold), 0);
-  BytesFile short600(std::string(600, '\x01'));
+  testing::StringPositionedFile short600(std::string(600, '\x01'));
   EXPECT_EQ(readIntegerRecord(short600, PlayerRecord::experience), 0x0101);
   EXPECT_EQ(readIntegerRecord(short600, PlayerRecord::level), 0);
 }

@@ -79,6 +79,18 @@ void Board::write(const std::string& relative, const std::string& bytes) const {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::string Board::writeScript(const std::string& name, const std::string& body) const {
+  write("tools/" + name, "#!/bin/sh\n" + body);
+  const auto path = root_ / "tools" / name;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path.string();
+}
+
+std::string Board::writeListingInterpreter(const std::string& listing) const {
+  write("tools/listing.txt", listing);
+  return writeScript("listing.sh", "cat \"$(dirname \"$0\")/listing.txt\" >userlist.txt\n");
+}
+
 std::string Board::read(const std::string& relative) const {
   std::ifstream in(root_ / relative, std::ios::binary);
   std::ostringstream bytes;

@@ -23,6 +23,10 @@ struct ProgramRun {
   long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored; -1 for none
 };
 
+/// What a failed run leaves on standard output: two bells and the one message.
+inline const std::string kTrapOutput =
+    "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\n";
+
 /// A board in a fresh temporary directory, removed when the test ends.
 class Board {
  public:
@@ -35,6 +39,10 @@ class Board {
   void write(const std::string& relative, const std::string& bytes) const;
   std::string read(const std::string& relative) const;
   bool exists(const std::string& relative) const;
+  /// Makes tools/`name` a shell script running `body`; returns its path, to name in COMSPEC.
+  std::string writeScript(const std::string& name, const std::string& body) const;
+  /// A command interpreter that answers with `listing` as the listing file; returns its path.
+  std::string writeListingInterpreter(const std::string& listing) const;
   /// Every file below the board's top with its bytes.
   std::map<std::string, std::string> snapshot() const;
 

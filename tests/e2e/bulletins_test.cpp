@@ -8,8 +8,6 @@
 namespace tobulletin::testing {
 namespace {
 
-const std::string kTrap =
-    "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\n";
 // Ten empty ranks less two, a 65-byte and a 61-byte row instead.
 const std::size_t kThreePlayerPlainSize = 553 - 2 * 42 + 65 + 61;
 
@@ -17,14 +15,8 @@ const std::size_t kThreePlayerPlainSize = 553 - 2 * 42 + 65 + 61;
 class BulletinBoard : public ::testing::Test {
  protected:
   BulletinBoard() {
-    std::string listing;
-    for (const char* stem : {"KESTREL ", "MARA    ", "ASH     "})
-      listing += std::string(stem) + " DAT         1,024 12-22-26  12:41p\r\n";
-    board.write("tools/listing.txt", listing);
-    board.write("tools/comspec.sh",
-                "#!/bin/sh\ncat \"$(dirname \"$0\")/listing.txt\" >userlist.txt\n");
-    std::filesystem::permissions(board.root() / "tools/comspec.sh",
-                                 std::filesystem::perms::owner_all);
+    interpreter = board.writeListingInterpreter(listingEntry("KESTREL") + listingEntry("MARA") +
+                                                listingEntry("ASH"));
     board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
     board.write("users/MARA.DAT", playerFile({"Mara Quill", 900, -3, 0}));
     board.write("users/ASH.DAT", playerFile({"Ash", -5, 1, 1}));
@@ -33,11 +25,10 @@ class BulletinBoard : public ::testing::Test {
   ProgramResult run(const std::string& colour, const std::string& plain,
                     long fileSizeLimit = -1) const {
     board.write("bulletin.cfg", "reserved\r\n\"" + colour + "\"\r\n\"" + plain + "\"\r\n");
-    return board.run(TOBULLETIN_PROGRAM,
-                     {.arguments = {"bulletin.cfg"},
-                      .input = "k",
-                      .environment = {{"COMSPEC", (board.root() / "tools/comspec.sh").string()}},
-                      .fileSizeLimit = fileSizeLimit});
+    return board.run(TOBULLETIN_PROGRAM, {.arguments = {"bulletin.cfg"},
+                                          .input = "k",
+                                          .environment = {{"COMSPEC", interpreter}},
+                                          .fileSizeLimit = fileSizeLimit});
   }
 
   /// The names in the board's top directory that look like leftovers of a replacement.
@@ -54,6 +45,7 @@ class BulletinBoard : public ::testing::Test {
       "Processing User Number 3 with-5 experience.\r\n";
 
   Board board;
+  std::string interpreter;
 };
 
 TEST_F(BulletinBoard, AGoodRunWritesBothBulletins) {
@@ -76,7 +68,7 @@ TEST_F(BulletinBoard, AGoodRunWritesBothBulletins) {
 
 TEST_F(BulletinBoard, AnEmptyColourPathFailsAfterEveryPlayerAndWritesNeither) {
   const ProgramResult result = run("", "TOPTEN.ASC");
-  EXPECT_EQ(result.out, std::string(kProgress) + kTrap);
+  EXPECT_EQ(result.out, std::string(kProgress) + kTrapOutput);
   EXPECT_EQ(result.err, "tobulletin: cannot create colour bulletin: its path is empty\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_FALSE(board.exists("TOPTEN.ASC"));
@@ -104,7 +96,7 @@ TEST_F(BulletinBoard, AWriteThatFailsPartWayLeavesTheEarlierBulletinByteForByte)
   const std::string earlier(3000, 'e');
   board.write("TOPTEN.ANS", earlier);
   const ProgramResult result = run("TOPTEN.ANS", "TOPTEN.ASC", 1024);  // colour needs ~1,500
-  EXPECT_EQ(result.out, std::string(kProgress) + kTrap);
+  EXPECT_EQ(result.out, std::string(kProgress) + kTrapOutput);
   EXPECT_NE(result.err.find("cannot write colour bulletin TOPTEN.ANS: File too large"),
             std::string::npos);
   EXPECT_EQ(result.status, 1);

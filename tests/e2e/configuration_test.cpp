@@ -8,9 +8,6 @@
 namespace tobulletin::testing {
 namespace {
 
-const std::string kTrapOutput =
-    "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\n";
-
 struct BadConfiguration {
   const char* name;
   std::vector<std::string> arguments;

@@ -10,14 +10,6 @@
 namespace tobulletin::testing {
 namespace {
 
-const std::string kTrap =
-    "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\n";
-
-std::string entry(std::string stem) {
-  stem.resize(8, ' ');
-  return stem + " DAT         1,024 12-22-26  12:41p\r\n";
-}
-
 class FaultBoard : public ::testing::Test {
  protected:
   FaultBoard() {
@@ -27,13 +19,6 @@ class FaultBoard : public ::testing::Test {
     board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
   }
 
-  /// Makes `tools/NAME` an interpreter script with the given body.
-  std::string interpreter(const std::string& name, const std::string& body) const {
-    board.write("tools/" + name, "#!/bin/sh\n" + body);
-    std::filesystem::permissions(board.root() / "tools" / name, std::filesystem::perms::owner_all);
-    return (board.root() / "tools" / name).string();
-  }
-
   ProgramResult run(const std::string& comspec, long fileSizeLimit = -1) const {
     ProgramRun how{.arguments = {"bulletin.cfg"}, .input = "k", .fileSizeLimit = fileSizeLimit};
     if (!comspec.empty()) how.environment["COMSPEC"] = comspec;
@@ -41,7 +26,7 @@ class FaultBoard : public ::testing::Test {
   }
 
   void expectTrappedWithEarlierBulletins(const ProgramResult& result, const std::string& cause) {
-    EXPECT_TRUE(result.out.ends_with(kTrap)) << result.out;
+    EXPECT_TRUE(result.out.ends_with(kTrapOutput)) << result.out;
     EXPECT_NE(result.err.find(cause), std::string::npos) << result.err;
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(board.read("TOPTEN.ANS"), "last night's colour bulletin");
@@ -53,20 +38,19 @@ class FaultBoard : public ::testing::Test {
 };
 
 TEST_F(FaultBoard, AnInterpreterThatWritesNothing) {
-  expectTrappedWithEarlierBulletins(run(interpreter("silent.sh", "exit 0\n")),
+  expectTrappedWithEarlierBulletins(run(board.writeScript("silent.sh", "exit 0\n")),
                                     "cannot open listing file userlist.txt");
 }
 
 TEST_F(FaultBoard, AListingThatCannotBeWrittenForAFileSizeLimitOfZero) {
   const ProgramResult result = run("", 0);
-  EXPECT_EQ(result.out, kTrap);
+  EXPECT_EQ(result.out, kTrapOutput);
   expectTrappedWithEarlierBulletins(result, "cannot open listing file userlist.txt");
 }
 
 TEST_F(FaultBoard, AListingLineOverTheLongestField) {
-  board.write("tools/listing.txt", std::string(40000, 'x') + "\r\n");
   expectTrappedWithEarlierBulletins(
-      run(interpreter("long.sh", "cat \"$(dirname \"$0\")/listing.txt\" >userlist.txt\n")),
+      run(board.writeListingInterpreter(std::string(40000, 'x') + "\r\n")),
       "field longer than 32,766 bytes in listing file userlist.txt");
 }
 
@@ -74,9 +58,8 @@ TEST_F(FaultBoard, AHugeListingIsReadWhole) {
   std::string listing;
   for (int line = 0; line < 100000; ++line)
     listing += "Not a player line " + std::to_string(line) + "\r\n";
-  board.write("tools/listing.txt", listing + entry("KESTREL"));
   const ProgramResult result =
-      run(interpreter("huge.sh", "cat \"$(dirname \"$0\")/listing.txt\" >userlist.txt\n"));
+      run(board.writeListingInterpreter(listing + listingEntry("KESTREL")));
   EXPECT_EQ(result.out, "Processing User Number 1 with 1234 experience.\r\n");
   EXPECT_EQ(result.status, 0);
   EXPECT_FALSE(board.exists("userlist.txt"));
@@ -94,7 +77,7 @@ TEST_F(FaultBoard, AFullDiskForThePlainBulletinLeavesTheNewColourOne) {
 TEST_F(FaultBoard, TwoRunsAtOnceTakeTurns) {
   board.write("users/MARA.DAT", playerFile({"Mara", 99, 1, 1}));
   const std::string slow =
-      interpreter("slow.sh", "\"$(dirname \"$0\")/../helper\" \"$@\"\nsleep 0.3\n");
+      board.writeScript("slow.sh", "\"$(dirname \"$0\")/../helper\" \"$@\"\nsleep 0.3\n");
   std::filesystem::copy_file(TOBULLETIN_SHELL, board.root() / "helper");
   auto first = std::async(std::launch::async, [&] { return run(slow); });
   auto second = std::async(std::launch::async, [&] { return run(slow); });

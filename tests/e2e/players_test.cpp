@@ -8,31 +8,18 @@ namespace tobulletin::testing {
 namespace {
 
 const std::string kConfiguration = "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n";
-const std::string kTrap =
-    "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\n";
-
-/// The entry line of a listing for `stem`.DAT.
-std::string entry(std::string stem) {
-  stem.resize(8, ' ');
-  return stem + " DAT         1,024 12-22-26  12:41p\r\n";
-}
 
 /// A board whose command interpreter, named by COMSPEC, writes `listing` as the listing.
 class ListedBoard {
  public:
-  explicit ListedBoard(const std::string& listing) {
+  explicit ListedBoard(const std::string& listing)
+      : interpreter(board.writeListingInterpreter(listing)) {
     board.write("bulletin.cfg", kConfiguration);
-    board.write("tools/listing.txt", listing);
-    board.write("tools/comspec.sh",
-                "#!/bin/sh\ncat \"$(dirname \"$0\")/listing.txt\" >userlist.txt\n");
-    std::filesystem::permissions(board.root() / "tools/comspec.sh",
-                                 std::filesystem::perms::owner_all);
   }
   ProgramResult run() const {
-    return board.run(TOBULLETIN_PROGRAM,
-                     {.arguments = {"bulletin.cfg"},
-                      .input = "k",
-                      .environment = {{"COMSPEC", (board.root() / "tools/comspec.sh").string()}}});
+    return board.run(
+        TOBULLETIN_PROGRAM,
+        {.arguments = {"bulletin.cfg"}, .input = "k", .environment = {{"COMSPEC", interpreter}}});
   }
   /// Every file of the player directory with its bytes.
   std::map<std::string, std::string> players() const {
@@ -43,11 +30,13 @@ class ListedBoard {
   }
 
   Board board;
+  std::string interpreter;
 };
 
 TEST(PlayerRun, PrintsOneProgressLinePerPlayerInListingOrder) {
-  ListedBoard listed(" Directory of users\r\n\r\n" + entry("KESTREL") + entry("MARA") +
-                     entry("ASH") + "        3 file(s)          3,072 bytes\r\n");
+  ListedBoard listed(" Directory of users\r\n\r\n" + listingEntry("KESTREL") +
+                     listingEntry("MARA") + listingEntry("ASH") +
+                     "        3 file(s)          3,072 bytes\r\n");
   listed.board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
   listed.board.write("users/mara.dat", playerFile({"Mara Quill", -40, 3, 0}));
   listed.board.write("users/Ash.Dat", playerFile({"Ash", 0, 1, 1}));
@@ -64,7 +53,7 @@ TEST(PlayerRun, PrintsOneProgressLinePerPlayerInListingOrder) {
 }
 
 TEST(PlayerRun, APlayerWhoseFileHasGoneReadsAsEmptyAndNothingIsCreated) {
-  ListedBoard listed(entry("GONE") + entry("HERE"));
+  ListedBoard listed(listingEntry("GONE") + listingEntry("HERE"));
   listed.board.write("users/HERE.DAT", playerFile({"Here", 7, 1, 1}));
   const auto before = listed.players();
   const ProgramResult result = listed.run();
@@ -76,12 +65,12 @@ TEST(PlayerRun, APlayerWhoseFileHasGoneReadsAsEmptyAndNothingIsCreated) {
 }
 
 TEST(PlayerRun, ADirectoryNamedLikeAPlayerFileEndsTheRunBeforeItsProgressLine) {
-  ListedBoard listed(entry("FIRST") + entry("X") + entry("LAST"));
+  ListedBoard listed(listingEntry("FIRST") + listingEntry("X") + listingEntry("LAST"));
   listed.board.write("users/FIRST.DAT", playerFile({"First", 5, 1, 1}));
   listed.board.write("users/LAST.DAT", playerFile({"Last", 5, 1, 1}));
   std::filesystem::create_directory(listed.board.root() / "users/X.DAT");
   const ProgramResult result = listed.run();
-  EXPECT_EQ(result.out, "Processing User Number 1 with 5 experience.\r\n" + kTrap);
+  EXPECT_EQ(result.out, "Processing User Number 1 with 5 experience.\r\n" + kTrapOutput);
   EXPECT_EQ(result.err, "tobulletin: cannot read player file X.DAT: Is a directory\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_FALSE(listed.board.exists("TOPTEN.ANS"));
@@ -91,7 +80,7 @@ TEST(PlayerRun, ADirectoryNamedLikeAPlayerFileEndsTheRunBeforeItsProgressLine) {
 TEST(PlayerRun, AMissingPlayerDirectoryEndsTheRunAfterTheListingIsDeleted) {
   ListedBoard listed("File not found\r\n");
   const ProgramResult result = listed.run();
-  EXPECT_EQ(result.out, kTrap);
+  EXPECT_EQ(result.out, kTrapOutput);
   EXPECT_EQ(result.err, "tobulletin: cannot enter directory users: No such file or directory\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_FALSE(listed.board.exists("userlist.txt"));
@@ -103,7 +92,7 @@ TEST(PlayerRun, AnInterpreterThatCannotBeStartedEndsTheRun) {
   const ProgramResult result = board.run(
       TOBULLETIN_PROGRAM,
       {.arguments = {"bulletin.cfg"}, .input = "k", .environment = {{"COMSPEC", "/no/such"}}});
-  EXPECT_EQ(result.out, kTrap);
+  EXPECT_EQ(result.out, kTrapOutput);
   EXPECT_EQ(result.err,
             "tobulletin: cannot start command interpreter /no/such: No such file or directory\n");
   EXPECT_EQ(result.status, 1);

@@ -23,6 +23,11 @@ std::string playerFile(const PlayerData& player) {
   return bytes;
 }
 
+std::string listingEntry(std::string stem) {
+  stem.resize(kStemWidth, ' ');
+  return stem + " DAT         1,024 12-22-26  12:41p\r\n";
+}
+
 RankedBoard rankedBoard(const std::vector<PlayerData>& players) {
   RankedBoard board;
   for (const PlayerData& data : players) {

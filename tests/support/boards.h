@@ -19,6 +19,9 @@ struct PlayerData {
 /// The bytes of a player data file holding `player`.
 std::string playerFile(const PlayerData& player);
 
+/// The line of a directory listing that names `stem`.DAT.
+std::string listingEntry(std::string stem);
+
 /// A read board: the table with each player's name made 17 bytes, and its top ten.
 struct RankedBoard {
   PlayerTable table;

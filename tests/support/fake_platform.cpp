@@ -13,32 +13,6 @@ std::string label(std::string_view kind, const std::string& path) {
   return std::string(kind) + " " + path;
 }
 
-class StringSequentialFile : public SequentialFile {
- public:
-  explicit StringSequentialFile(std::string content) : content_(std::move(content)) {}
-  std::size_t read(char* buffer, std::size_t size) override {
-    const std::size_t taken = content_.copy(buffer, size, position_);
-    position_ += taken;
-    return taken;
-  }
-
- private:
-  std::string content_;
-  std::size_t position_ = 0;
-};
-
-class StringPositionedFile : public PositionedFile {
- public:
-  explicit StringPositionedFile(std::string content) : content_(std::move(content)) {}
-  std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
-    if (offset >= content_.size()) return 0;
-    return content_.copy(buffer, size, static_cast<std::size_t>(offset));
-  }
-
- private:
-  std::string content_;
-};
-
 class StringReplacementFile : public ReplacementFile {
  public:
   StringReplacementFile(FakeFileSystem& files, std::string path)
@@ -60,6 +34,19 @@ class StringReplacementFile : public ReplacementFile {
 };
 
 }  // namespace
+
+std::size_t StringSequentialFile::read(char* buffer, std::size_t size) {
+  ++reads;
+  const std::size_t taken = content_.copy(buffer, size, position_);
+  position_ += taken;
+  return taken;
+}
+
+std::size_t StringPositionedFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  ++reads;
+  if (offset >= content_.size()) return 0;
+  return content_.copy(buffer, size, static_cast<std::size_t>(offset));
+}
 
 std::string FakeFileSystem::fullPath(const std::string& path) const {
   if (currentDirectory.empty()) return path;

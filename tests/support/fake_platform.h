@@ -14,6 +14,29 @@
 
 namespace tobulletin::testing {
 
+/// A file read from start to end, held in memory; counts its reads.
+class StringSequentialFile : public SequentialFile {
+ public:
+  explicit StringSequentialFile(std::string content) : content_(std::move(content)) {}
+  std::size_t read(char* buffer, std::size_t size) override;
+  int reads = 0;
+
+ private:
+  std::string content_;
+  std::size_t position_ = 0;
+};
+
+/// A file read at offsets, held in memory; counts its reads.
+class StringPositionedFile : public PositionedFile {
+ public:
+  explicit StringPositionedFile(std::string content) : content_(std::move(content)) {}
+  std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+  int reads = 0;
+
+ private:
+  std::string content_;
+};
+
 /// An in-memory board. Paths are kept as written, relative to the board's top, with the
 /// current directory in front; it logs what was opened and removed so tests can assert it.
 class FakeFileSystem : public FileSystem {
