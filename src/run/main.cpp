@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A console that has gone away (a closed pipe) must not end the job before its bulletins.
+  signal(SIGPIPE, SIG_IGN);
   const BoardLock lock;
   PosixFileSystem files;
   TerminalConsole console;

@@ -92,5 +92,18 @@ TEST_F(FaultBoard, TwoRunsAtOnceTakeTurns) {
   EXPECT_NE(board.read("TOPTEN.ASC").find("Kestrel"), std::string::npos);
 }
 
+TEST_F(FaultBoard, AConsoleThatHasGoneAwayDoesNotStopTheBulletins) {
+  // The reader of standard output has ended before the first progress line is written.
+  const std::string slow =
+      board.writeScript("slow.sh", "sleep 0.2\nexec \"$(dirname \"$0\")/../helper\" \"$@\"\n");
+  std::filesystem::copy_file(TOBULLETIN_SHELL, board.root() / "helper");
+  const ProgramResult result = board.run(
+      "/bin/sh",
+      {.arguments = {"-c", "{ \"$0\" bulletin.cfg; echo $? >status; } | :", TOBULLETIN_PROGRAM},
+       .environment = {{"COMSPEC", slow}}});
+  EXPECT_EQ(board.read("status"), "0\n");
+  EXPECT_NE(board.read("TOPTEN.ASC").find("Kestrel"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tobulletin::testing
