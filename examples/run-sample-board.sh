@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds tobulletin and runs it on a fresh copy of the sample board in the build directory
+# (the board in the source tree is never written), then shows the plain bulletin.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --workflow --preset build
+
+board=build/default/sample-board
+rm -rf "$board"
+cp -R examples/board "$board"
+(cd "$board" && ../src/tobulletin bulletin.cfg </dev/null)
+
+echo
+echo "Colour bulletin: $board/TOPTEN.ANS"
+echo "Plain bulletin:  $board/TOPTEN.ASC"
+echo
+# The bulletins are CP437 text, as the board shows them; a UTF-8 terminal draws their glyph
+# bytes as replacement characters (iconv -f CP437 shows them).
+cat "$board/TOPTEN.ASC"
