@@ -1,7 +1,7 @@
 // The colour bulletin checked as a caller sees it: its bytes go into a terminal of 25 rows and
 // 80 columns (libvterm), which takes them as a caller's terminal does, the board's CP437 glyphs
-// translated to Unicode first. Each test builds the screen that the screen table of the
-// specification (Part 4.2) draws and compares it cell by cell: the character and its look.
+// translated to Unicode first. Each test builds the screen that the bulletin's layout draws
+// (what stands at which row and column, in which look) and compares it cell by cell.
 #include <gtest/gtest.h>
 #include <vterm.h>
 
@@ -26,7 +26,7 @@ constexpr int kColumns = 80;
 constexpr std::size_t kCells = kRows * kColumns;
 
 // ---------------------------------------------------------------------------------------------
-// Looks: what the screen table calls an attribute, as a terminal cell holds it.
+// Looks: the attributes of the layout, as a terminal cell holds them.
 
 /// A foreground colour: a palette index of the eight ANSI colours, or the terminal's default.
 enum class Colour : int {
@@ -68,7 +68,7 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-/// A screen of 25 rows and 80 columns; rows and columns count from 1, as the table does.
+/// A screen of 25 rows and 80 columns; rows and columns count from 1, as the layout does.
 class Screen {
  public:
   Cell& at(int row, int column) { return cells_.at(index(row, column)); }
@@ -215,7 +215,7 @@ RankedTables tablesOf(const std::vector<BoardPlayer>& ranked) {
     tables.table.players.push_back(unranked);
 
     const BoardPlayer& p = ranked[rank];
-    std::string name = p.name.substr(0, kNameWidth);  // made exactly 17 bytes, Part 2.3
+    std::string name = p.name.substr(0, kNameWidth);  // names are read as exactly 17 bytes
     name.resize(kNameWidth, ' ');
     Player player;
     player.displayName = ShortText<kNameWidth>::from(name);
@@ -242,7 +242,7 @@ Screen shownScreenOf(std::string_view bulletinBytes) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The screen the table draws, built from its rules.
+// The screen the layout draws, built from its rules.
 
 /// What a terminal draws for one byte of the board's character set written as text.
 char32_t glyphOf(unsigned char byte) {
@@ -294,7 +294,7 @@ void drawFrame(Screen& screen) {
 }
 
 /// The rank row of `rank` on screen row rank + 3, each field at its column and drawn in the
-/// table's order, so a field that runs long is covered by the next one. `name` is empty for
+/// layout's order, so a field that runs long is covered by the next one. `name` is empty for
 /// a rank that holds no player.
 void drawRankRow(Screen& screen, int rank, const std::string& name, int level, int experience,
                  int gold) {
