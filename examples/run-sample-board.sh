@@ -15,6 +15,9 @@ echo
 echo "Colour bulletin: $board/TOPTEN.ANS"
 echo "Plain bulletin:  $board/TOPTEN.ASC"
 echo
-# The bulletins are CP437 text, as the board shows them; a UTF-8 terminal draws their glyph
-# bytes as replacement characters (iconv -f CP437 shows them).
-cat "$board/TOPTEN.ASC"
+# The bulletins are CP437 text, as the board shows them; shown here in the terminal's UTF-8.
+if command -v iconv >/dev/null; then
+  iconv -f CP437 -t UTF-8 "$board/TOPTEN.ASC"
+else
+  cat "$board/TOPTEN.ASC"
+fi
