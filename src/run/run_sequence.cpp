@@ -33,29 +33,35 @@ class BulletinRun {
 
   int runSequence() {
     platform_.console.clear();
+    int status = 0;
     try {
-      config_ = readConfiguration(platform_.files, configurationPath(invocation_.commandTail));
-      scanPlayerDirectory(
-          platform_.files, platform_.interpreter,
-          commandInterpreterPath(invocation_.environment, invocation_.listingHelper), players_);
-      platform_.files.changeDirectory(std::string(kPlayerDirectory));
-      for (std::size_t n = 1; n <= players_.playerCount(); ++n)
-        processPlayer(n, platform_.files, players_, topTen_, console_);
-      platform_.files.changeDirectory("..");
-      writeBulletin(config_.colourBulletinPath, "colour bulletin", writeColourBulletin);
-      writeBulletin(config_.plainBulletinPath, "plain bulletin", writePlainBulletin);
+      runSteps();
     } catch (const RunFailure& failure) {
       errorTrap(failure);
-      return endRun(1);
+      status = 1;
     } catch (const std::bad_alloc&) {
       errorTrap(RunFailure("out of memory"));
-      return endRun(1);
+      status = 1;
     }
-    return endRun(0);
+    return endRun(status);
   }
 
  private:
   using BulletinWriter = void (*)(PrintChannel&, const PlayerTable&, const TopTenTable&);
+
+  /// The job in its fixed order. Every failure throws and ends it.
+  void runSteps() {
+    config_ = readConfiguration(platform_.files, configurationPath(invocation_.commandTail));
+    scanPlayerDirectory(platform_.files, platform_.interpreter,
+                        commandInterpreterPath(invocation_.environment, invocation_.listingHelper),
+                        players_);
+    platform_.files.changeDirectory(std::string(kPlayerDirectory));
+    for (std::size_t n = 1; n <= players_.playerCount(); ++n)
+      processPlayer(n, platform_.files, players_, topTen_, console_);
+    platform_.files.changeDirectory("..");
+    writeBulletin(config_.colourBulletinPath, "colour bulletin", writeColourBulletin);
+    writeBulletin(config_.plainBulletinPath, "plain bulletin", writePlainBulletin);
+  }
 
   /// The bulletin stays open in the run until it is complete, so that endRun can drop it when
   /// a failure cuts it short.
