@@ -12,6 +12,7 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/run_failure.h"
+#include "platform/write_all.h"
 
 namespace tobulletin {
 namespace {
@@ -52,18 +53,6 @@ std::vector<std::string> listNames(const std::string& directory) {
   }
   closedir(dir);
   return names;
-}
-
-/// Writes every byte of `bytes`; throws RunFailure naming `label` when the system refuses.
-void writeAll(const FileDescriptor& fd, std::string_view bytes, const std::string& label) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd.get(), bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      failWithSystemError("cannot write", label, errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
 }
 
 bool sameTime(const timespec& a, const timespec& b) {
@@ -133,7 +122,7 @@ class PosixReplacementFile : public ReplacementFile {
 
   void write(std::string_view bytes) override {
     try {
-      writeAll(fd_, bytes, label_);
+      writeAll(fd_.get(), bytes, label_);
     } catch (const RunFailure&) {
       removeTemporary();
       throw;
@@ -186,7 +175,7 @@ class InPlaceFile : public ReplacementFile {
     if (!fd_.valid()) failWithSystemError("cannot create", label_, errno);
   }
 
-  void write(std::string_view bytes) override { writeAll(fd_, bytes, label_); }
+  void write(std::string_view bytes) override { writeAll(fd_.get(), bytes, label_); }
   void commit() override {
     if (fd_.close() != 0) failWithSystemError("cannot write", label_, errno);
   }

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "platform/posix_file_system.h"
 #include "platform/run_failure.h"
+#include "platform/write_all.h"
 #include "shell/dir_command.h"
 #include "shell/dir_listing.h"
 #include "shell/host_directory.h"
@@ -50,17 +50,6 @@ std::string listingFor(const DirCommand& command, PosixFileSystem& files) {
                        bytesFreeOn(entries ? directory : "."));
 }
 
-void writeToStandardOutput(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      failWithSystemError("cannot write", "standard output", errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
-
 void writeToFile(PosixFileSystem& files, const std::string& path, std::string_view bytes) {
   const auto file = files.replaceFile(path, "output file");
   file->write(bytes);
@@ -87,7 +76,7 @@ int main(int argc, char** argv) {
     if (command->outputPath) {
       writeToFile(files, *command->outputPath, listing);
     } else {
-      writeToStandardOutput(listing);
+      writeAll(STDOUT_FILENO, listing, "standard output");
     }
   } catch (const RunFailure& failure) {
     std::fprintf(stderr, "tobulletin-shell: %s\n", failure.what());
