@@ -55,6 +55,10 @@ std::vector<std::string> listNames(const std::string& directory) {
   return names;
 }
 
+int openForReading(const char* path) {
+  return open(path, O_RDONLY | O_CLOEXEC);
+}
+
 bool sameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -226,16 +230,23 @@ const NameIndex& PosixFileSystem::namesOf(const std::string& directory) {
   return entry->second.index;
 }
 
+template <typename Operation>
+int PosixFileSystem::exactOrResolved(const std::string& path, Operation operation) {
+  const int result = operation(path.c_str());
+  if (result >= 0 || errno != ENOENT) return result;
+  return operation(resolve(path).c_str());
+}
+
 std::unique_ptr<SequentialFile> PosixFileSystem::openSequential(const std::string& path,
                                                                 std::string_view kind) {
-  FileDescriptor fd(open(resolve(path).c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor fd(exactOrResolved(path, openForReading));
   if (!fd.valid()) failWithSystemError("cannot open", label(kind, path), errno);
   return std::make_unique<PosixSequentialFile>(std::move(fd), label(kind, path));
 }
 
 std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::string& path,
                                                                 std::string_view kind) {
-  FileDescriptor fd(open(resolve(path).c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor fd(exactOrResolved(path, openForReading));
   if (!fd.valid()) {
     if (errno == ENOENT) return nullptr;
     failWithSystemError("cannot open", label(kind, path), errno);
@@ -264,12 +275,12 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string&
 }
 
 void PosixFileSystem::removeFile(const std::string& path, std::string_view kind) {
-  if (unlink(resolve(path).c_str()) != 0)
+  if (exactOrResolved(path, unlink) != 0)
     failWithSystemError("cannot remove", label(kind, path), errno);
 }
 
 void PosixFileSystem::changeDirectory(const std::string& path) {
-  if (chdir(resolve(path).c_str()) != 0)
+  if (exactOrResolved(path, chdir) != 0)
     failWithSystemError("cannot enter", label("directory", path), errno);
   currentDirectory_ = currentWorkingDirectory();
 }

@@ -38,6 +38,10 @@ class PosixFileSystem : public FileSystem {
   };
 
   const NameIndex& namesOf(const std::string& directory);
+  /// Runs `operation` on `path` as written, and on its case-insensitive match only when the
+  /// name as written is missing: one system call where the board's names are in capitals.
+  template <typename Operation>
+  int exactOrResolved(const std::string& path, Operation operation);
 
   std::string currentDirectory_;
   mode_t newFileMode_;
