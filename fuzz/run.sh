@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets and runs each for a bounded time (FUZZ_SECONDS, 60 by default) over a
+# copy of its seed corpus in the build tree, so the source tree never changes. Any finding (a
+# crash, a broken invariant, a leak, an input that hangs) fails the run; its input is kept in
+# build/fuzz/runs/<target>/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${FUZZ_SECONDS:-60}"
+build=build/fuzz
+
+cmake --preset fuzz
+cmake --build --preset fuzz
+
+failed=()
+for source in fuzz/*_fuzzer.cpp; do
+  target="$(basename "$source" .cpp)"
+  work="$build/runs/$target"
+  rm -rf "$work"
+  mkdir -p "$work/corpus" "$work/findings"
+  cp fuzz/corpus/"$target"/* "$work/corpus/"
+  echo "fuzz: $target for ${seconds}s"
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$work/findings/" "$work/corpus" </dev/null; then
+    failed+=("$target")
+  fi
+done
+
+if ((${#failed[@]} > 0)); then
+  echo "fuzz: findings in ${failed[*]}; inputs are in $build/runs/<target>/findings/" >&2
+  exit 1
+fi
+echo "fuzz: no findings in ${seconds}s per target"
