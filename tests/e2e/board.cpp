@@ -18,6 +18,10 @@ namespace {
 
 std::vector<std::string> cleanEnvironment(const std::map<std::string, std::string>& added) {
   std::vector<std::string> entries{"PATH=/usr/bin:/bin", "LC_ALL=C"};
+  // A sanitized build reports through its own exit status, which no test mistakes for the
+  // program's.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) entries.push_back(std::string(name) + "=" + value);
   for (const auto& [name, value] : added) entries.push_back(name + "=" + value);
   return entries;
 }
