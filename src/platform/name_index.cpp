@@ -34,6 +34,8 @@ std::optional<std::string_view> NameIndex::find(std::string_view wanted) const {
       names_.begin(), names_.end(), wanted,
       [](const std::string& name, std::string_view key) { return foldedLess(name, key); });
   if (first == names_.end() || !equalIgnoringAsciiCase(*first, wanted)) return std::nullopt;
+  for (auto name = first; name != names_.end() && equalIgnoringAsciiCase(*name, wanted); ++name)
+    if (*name == wanted) return std::string_view(*name);
   return std::string_view(*first);
 }
 

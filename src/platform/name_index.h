@@ -17,7 +17,8 @@ class NameIndex {
   NameIndex() = default;
   explicit NameIndex(std::vector<std::string> names);
 
-  /// The name that matches `wanted` ignoring ASCII case; the first in byte order when several do.
+  /// `wanted` itself when it is there; else the name that matches it ignoring ASCII case, the
+  /// first in byte order when several do.
   std::optional<std::string_view> find(std::string_view wanted) const;
 
  private:

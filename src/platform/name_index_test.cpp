@@ -18,6 +18,7 @@ TEST(NameIndex, FindsNamesWithoutRegardToAsciiCase) {
 TEST(NameIndex, TakesTheFirstInByteOrderWhenSeveralMatch) {
   const NameIndex index({"userS", "users", "Users", "USERS.TXT"});
   EXPECT_EQ(index.find("USERS"), "Users");
+  EXPECT_EQ(index.find("users"), "users");  // the name as written comes first
 }
 
 }  // namespace

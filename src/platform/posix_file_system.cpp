@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/file_descriptor.h"
@@ -59,8 +60,23 @@ int openForReading(const char* path) {
   return open(path, O_RDONLY | O_CLOEXEC);
 }
 
-bool sameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+/// `path` built anew one component at a time, each replaced by what `match(directory so far,
+/// component)` gives, or kept as written where it gives nothing.
+template <typename Match>
+std::string rebuildPath(const std::string& path, Match match) {
+  std::string resolved = path.starts_with('/') ? "/" : "";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view component(path.data() + start, end - start);
+    start = end + 1;
+    if (component.empty()) continue;
+    const auto found =
+        component == "." || component == ".." ? std::nullopt : match(resolved, component);
+    resolved = joinPath(resolved, found ? *found : component);
+  }
+  return resolved;
 }
 
 class PosixSequentialFile : public SequentialFile {
@@ -196,57 +212,52 @@ PosixFileSystem::PosixFileSystem()
     : currentDirectory_(currentWorkingDirectory()), newFileMode_(modeForNewFiles()) {}
 
 std::string PosixFileSystem::resolve(const std::string& path) {
-  std::string resolved = path.starts_with('/') ? "/" : "";
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string_view component(path.data() + start, end - start);
-    start = end + 1;
-    if (component.empty()) continue;
-    const std::string exact = joinPath(resolved, component);
+  return rebuildPath(path, [this](const std::string& directory, std::string_view component) {
     struct stat status;
-    if (component == "." || component == ".." || lstat(exact.c_str(), &status) == 0) {
-      resolved = exact;
-      continue;
-    }
-    const auto match = namesOf(resolved.empty() ? "." : resolved).find(component);
-    resolved = match ? joinPath(resolved, *match) : exact;
-  }
-  return resolved;
+    if (lstat(joinPath(directory, component).c_str(), &status) == 0)
+      return std::optional<std::string_view>(component);
+    return readNames(directory).find(component);
+  });
 }
 
-const NameIndex& PosixFileSystem::namesOf(const std::string& directory) {
-  const std::string key =
-      directory.starts_with('/') ? directory : joinPath(currentDirectory_, directory);
-  struct stat status;
-  timespec changed{};
-  if (stat(key.c_str(), &status) == 0) changed = status.st_mtim;
-  auto [entry, added] = names_.try_emplace(key);
-  if (added || !sameTime(entry->second.changed, changed)) {
-    entry->second.changed = changed;
-    entry->second.index = NameIndex(listNames(key));
-  }
-  return entry->second.index;
+std::string PosixFileSystem::resolveKnown(const std::string& path) const {
+  return rebuildPath(path, [this](const std::string& directory, std::string_view component) {
+    const auto known = names_.find(keyOf(directory));
+    if (known == names_.end()) return std::optional<std::string_view>();
+    return known->second.find(component);
+  });
+}
+
+std::string PosixFileSystem::keyOf(const std::string& directory) const {
+  if (directory.starts_with('/')) return directory;
+  return joinPath(currentDirectory_, directory.empty() ? "." : directory);
+}
+
+const NameIndex& PosixFileSystem::readNames(const std::string& directory) {
+  const std::string key = keyOf(directory);
+  return names_[key] = NameIndex(listNames(key));
 }
 
 template <typename Operation>
-int PosixFileSystem::exactOrResolved(const std::string& path, Operation operation) {
-  const int result = operation(path.c_str());
+int PosixFileSystem::onResolved(const std::string& path, Operation operation) {
+  const std::string known = resolveKnown(path);
+  const int result = operation(known.c_str());
   if (result >= 0 || errno != ENOENT) return result;
-  return operation(resolve(path).c_str());
+  const std::string resolved = resolve(path);
+  if (resolved == known) return result;
+  return operation(resolved.c_str());
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openSequential(const std::string& path,
                                                                 std::string_view kind) {
-  FileDescriptor fd(exactOrResolved(path, openForReading));
+  FileDescriptor fd(onResolved(path, openForReading));
   if (!fd.valid()) failWithSystemError("cannot open", label(kind, path), errno);
   return std::make_unique<PosixSequentialFile>(std::move(fd), label(kind, path));
 }
 
 std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::string& path,
                                                                 std::string_view kind) {
-  FileDescriptor fd(exactOrResolved(path, openForReading));
+  FileDescriptor fd(onResolved(path, openForReading));
   if (!fd.valid()) {
     if (errno == ENOENT) return nullptr;
     failWithSystemError("cannot open", label(kind, path), errno);
@@ -275,12 +286,11 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string&
 }
 
 void PosixFileSystem::removeFile(const std::string& path, std::string_view kind) {
-  if (exactOrResolved(path, unlink) != 0)
-    failWithSystemError("cannot remove", label(kind, path), errno);
+  if (onResolved(path, unlink) != 0) failWithSystemError("cannot remove", label(kind, path), errno);
 }
 
 void PosixFileSystem::changeDirectory(const std::string& path) {
-  if (exactOrResolved(path, chdir) != 0)
+  if (onResolved(path, chdir) != 0)
     failWithSystemError("cannot enter", label("directory", path), errno);
   currentDirectory_ = currentWorkingDirectory();
 }

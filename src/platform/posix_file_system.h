@@ -2,7 +2,6 @@
 
 #include <sys/types.h>
 
-#include <ctime>
 #include <string>
 #include <unordered_map>
 
@@ -12,8 +11,9 @@
 namespace tobulletin {
 
 /// The file system of the machine. A path component that does not exist as written is looked
-/// up among its directory's names; those names are read once and read again only when the
-/// directory has changed since (the listing command writes into the start directory).
+/// up among its directory's names. Those names are kept and used for the next paths in that
+/// directory; they are read again only when a path they gave finds nothing, since the directory
+/// may have changed (the listing command writes into the start directory).
 class PosixFileSystem : public FileSystem {
  public:
   PosixFileSystem();
@@ -32,20 +32,22 @@ class PosixFileSystem : public FileSystem {
   std::string resolve(const std::string& path);
 
  private:
-  struct DirectoryNames {
-    timespec changed{};
-    NameIndex index;
-  };
-
-  const NameIndex& namesOf(const std::string& directory);
-  /// Runs `operation` on `path` as written, and on its case-insensitive match only when the
-  /// name as written is missing: one system call where the board's names are in capitals.
+  /// `path` resolved through the directories whose names have been read already, without a
+  /// system call; components of other directories stay as written.
+  std::string resolveKnown(const std::string& path) const;
+  /// The cache key of `directory`: its absolute path.
+  std::string keyOf(const std::string& directory) const;
+  /// Reads the names of `directory` afresh and keeps them.
+  const NameIndex& readNames(const std::string& directory);
+  /// Runs `operation` on the path that the names read so far give, and resolves it afresh only
+  /// when that finds nothing: one system call per file, whether the board's names are in
+  /// capitals (no directory is read) or in small letters (the directory is read once).
   template <typename Operation>
-  int exactOrResolved(const std::string& path, Operation operation);
+  int onResolved(const std::string& path, Operation operation);
 
   std::string currentDirectory_;
   mode_t newFileMode_;
-  std::unordered_map<std::string, DirectoryNames> names_;
+  std::unordered_map<std::string, NameIndex> names_;
 };
 
 }  // namespace tobulletin

@@ -67,6 +67,22 @@ TEST_F(PosixFileSystemTest, SeesNamesThatAppearAfterTheDirectoryWasRead) {
   EXPECT_FALSE(fs::exists("USERLIST.TXT"));
 }
 
+TEST_F(PosixFileSystemTest, NamesReadOnceStillFollowTheDirectoryAsItChanges) {
+  put("users/kestrel.dat", "k");
+  PosixFileSystem files;
+  files.changeDirectory("USERS");
+  EXPECT_NE(files.openPositioned("KESTREL.DAT", "player file"), nullptr);
+  put("MARA.DAT", "m");       // added after the names were read
+  fs::remove("kestrel.dat");  // gone since
+  put("Kestrel.Dat", "K");    // and back under another case
+  EXPECT_NE(files.openPositioned("MARA.DAT", "player file"), nullptr);
+  const auto kestrel = files.openPositioned("KESTREL.DAT", "player file");
+  ASSERT_NE(kestrel, nullptr);
+  char byte = 0;
+  EXPECT_EQ(kestrel->readAt(0, &byte, 1), 1u);
+  EXPECT_EQ(byte, 'K');
+}
+
 TEST_F(PosixFileSystemTest, PositionedReadsStopAtTheEndAndMissingFilesAreNull) {
   put("p.dat", "abc");
   PosixFileSystem files;
