@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Turns the measurements bench/run.sh collected into the Markdown it prints.
+
+    summarise.py RESULTS BOARD...
+
+Each RESULTS/BOARD folder holds board.json (players, label, lower_case), the hyperfine exports
+tobulletin.json and floor.json, the /usr/bin/time -v reports *.rss, the strace -c reports
+*.calls (NAME.calls for the program alone, NAME-run.calls with the listing helper) and
+files.trace, an strace -y log of one run's opens, reads, writes and closes.
+"""
+
+import collections
+import json
+import pathlib
+import re
+import statistics
+import sys
+
+OPENS = {"open", "openat", "openat2", "creat"}
+READS = {"read", "pread64", "readv", "preadv", "preadv2"}
+CLOSES = {"close"}
+STATS = {"stat", "lstat", "fstat", "newfstatat", "statx"}
+
+
+def times(path):
+    """Median and range of the wall-clock times, in milliseconds."""
+    runs = [t * 1000 for t in json.loads(path.read_text())["results"][0]["times"]]
+    return statistics.median(runs), min(runs), max(runs)
+
+
+def peak_mib(path):
+    match = re.search(r"Maximum resident set size \(kbytes\): (\d+)", path.read_text())
+    return int(match.group(1)) / 1024
+
+
+def calls(path):
+    """Calls per system call name, and "total", from an strace -c -U name,calls,errors report."""
+    counts = {}
+    for line in path.read_text().splitlines():
+        words = line.split()
+        if len(words) >= 2 and words[1].isdigit():
+            counts[words[0]] = int(words[1])
+    return counts
+
+
+def per_player(counts, names, players):
+    return f"{sum(counts.get(name, 0) for name in names) / players:.2f}"
+
+
+def measured(folder):
+    board = json.loads((folder / "board.json").read_text())
+    return {
+        **board,
+        "own": times(folder / "tobulletin.json"),
+        "floor": times(folder / "floor.json"),
+        "peak": [peak_mib(folder / f"{name}.rss") for name in ("tobulletin", "floor", "helper")],
+        "calls": {name: calls(folder / f"{name}.calls")
+                  for name in ("tobulletin", "tobulletin-run", "floor", "floor-run")},
+    }
+
+
+def table(headings, rows):
+    lines = ["| " + " | ".join(headings) + " |",
+             "|" + "|".join(["---"] + ["--:"] * (len(headings) - 1)) + "|"]
+    lines += ["| " + " | ".join(cells) + " |" for cells in rows]
+    return "\n".join(lines)
+
+
+def time_table(boards):
+    headings = ["Players", "tobulletin median (ms)", "range (ms)", "floor median (ms)",
+                "floor range (ms)", "ratio to floor", "ratio of fastest runs", "µs per player",
+                "peak RSS tobulletin (MiB)", "peak RSS floor (MiB)", "peak RSS helper (MiB)"]
+    rows = []
+    for board in boards:
+        own, floor = board["own"], board["floor"]
+        rows.append([board["label"], f"{own[0]:.1f}", f"{own[1]:.1f}–{own[2]:.1f}",
+                     f"{floor[0]:.1f}", f"{floor[1]:.1f}–{floor[2]:.1f}",
+                     f"{own[0] / floor[0]:.2f}", f"{own[1] / floor[1]:.2f}",
+                     f"{own[0] * 1000 / board['players']:.1f}",
+                     *(f"{mib:.1f}" for mib in board["peak"])])
+    return table(headings, rows)
+
+
+def calls_table(boards):
+    headings = ["Players", "opens", "reads", "closes", "stats", "all", "floor: opens", "reads",
+                "closes", "all", "with helper: tobulletin", "floor"]
+    rows = []
+    for board in boards:
+        players, counts = board["players"], board["calls"]
+        own, floor = counts["tobulletin"], counts["floor"]
+        rows.append([board["label"],
+                     *(per_player(own, names, players) for names in (OPENS, READS, CLOSES, STATS)),
+                     per_player(own, {"total"}, players),
+                     *(per_player(floor, names, players) for names in (OPENS, READS, CLOSES)),
+                     per_player(floor, {"total"}, players),
+                     per_player(counts["tobulletin-run"], {"total"}, players),
+                     per_player(counts["floor-run"], {"total"}, players)])
+    return table(headings, rows)
+
+
+def marginal(boards, key):
+    """Cost of one more player between successive sizes, in microseconds."""
+    steps = []
+    for small, large in zip(boards, boards[1:]):
+        cost = (large[key][0] - small[key][0]) * 1000 / (large["players"] - small["players"])
+        steps.append(f"{small['players']:,} → {large['players']:,}: {cost:.1f} µs")
+    return ", ".join(steps)
+
+
+def file_operations(trace):
+    """(file name, operation, size asked for) for each call on a file of the board in the log."""
+    call = re.compile(r"^(\w+)\((?:-?\d+|AT_FDCWD)<([^>]*)>(.*)\) += (.*)$")
+    for line in trace.read_text().splitlines():
+        match = call.match(line)
+        if not match:
+            continue
+        operation, path, arguments, result = match.groups()
+        if operation == "openat":
+            opened = re.match(r"\d+<([^>]*)>", result)
+            if not opened:
+                continue
+            path = opened.group(1)
+        if path.startswith(("/usr/", "/lib", "/etc/")):
+            continue
+        size = re.search(r", (\d+)$", arguments)
+        if path == "/dev/null":
+            name = "standard output, to /dev/null"
+        else:
+            name = path.rsplit("/", 1)[-1]
+            name = re.sub(r"^\.(.*)\.[A-Za-z0-9]{6}$", r"\1 (temporary file)", name)
+        yield name, operation, int(size.group(1)) if size else None
+
+
+def is_player_file(name):
+    return name.upper().endswith(".DAT")
+
+
+def player_files(operations):
+    """The fewest and the most times one player file saw each operation."""
+    per_file = collections.defaultdict(collections.Counter)
+    for name, operation, _ in operations:
+        if is_player_file(name):
+            per_file[name][operation] += 1
+    spans = []
+    for operation in sorted({op for counts in per_file.values() for op in counts}):
+        seen = [counts[operation] for counts in per_file.values()]
+        span = f"{min(seen)}" if min(seen) == max(seen) else f"{min(seen)}–{max(seen)}"
+        spans.append(f"{operation} {span}")
+    return f"- each of the {len(per_file):,} player files: " + ", ".join(spans)
+
+
+def block_sizes(operations):
+    """For each other file, the sizes of its reads and writes."""
+    sizes = collections.defaultdict(collections.Counter)
+    for name, operation, size in operations:
+        if operation in ("read", "write") and not is_player_file(name):
+            sizes[(name, operation)][size] += 1
+    for (name, operation), counts in sizes.items():
+        by_size = sorted(counts.items(), reverse=True)
+        shown = ", ".join(f"{count} × {size}" for size, count in by_size)
+        yield f"- `{name}`: {operation}s of {shown} bytes"
+
+
+def main():
+    results = pathlib.Path(sys.argv[1])
+    boards = [measured(results / board) for board in sys.argv[2:]]
+    growing = [board for board in boards if not board["lower_case"]]
+    print(time_table(boards))
+    print()
+    print(f"Cost of one more player, tobulletin: {marginal(growing, 'own')}; "
+          f"floor: {marginal(growing, 'floor')}.")
+    print()
+    print("System calls per player (strace -c; the program alone, then the whole run with the "
+          "listing helper, strace -c -f):")
+    print()
+    print(calls_table(boards))
+    print()
+    print(f"Files of one run of tobulletin at {boards[0]['players']:,} players "
+          "(strace -y; sizes asked for):")
+    print()
+    operations = list(file_operations(results / sys.argv[2] / "files.trace"))
+    print(player_files(operations))
+    print("\n".join(block_sizes(operations)))
+
+
+if __name__ == "__main__":
+    main()
