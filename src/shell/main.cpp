@@ -45,9 +45,9 @@ std::string listingFor(const DirCommand& command, PosixFileSystem& files) {
     }
   }
   const auto entries = readDirectory(directory);
+  const std::vector<DirEntry> none;
   return formatListing(shownDirectory(directory), NamePattern(namePattern),
-                       entries.value_or(std::vector<DirEntry>{}),
-                       bytesFreeOn(entries ? directory : "."));
+                       entries ? *entries : none, bytesFreeOn(entries ? directory : "."));
 }
 
 void writeToFile(PosixFileSystem& files, const std::string& path, std::string_view bytes) {
