@@ -21,22 +21,43 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
          });
 }
 
-NameIndex::NameIndex(std::vector<std::string> names) : names_(std::move(names)) {
-  std::sort(names_.begin(), names_.end(), [](const std::string& a, const std::string& b) {
-    if (foldedLess(a, b)) return true;
-    if (foldedLess(b, a)) return false;
-    return a < b;
+NameIndex::NameIndex(std::string packedNames) : packed_(std::move(packedNames)) {
+  for (std::size_t start = 0; start < packed_.size();) {
+    const std::size_t end = packed_.find('\0', start);
+    const std::size_t stop = end == std::string::npos ? packed_.size() : end;
+    names_.emplace_back(static_cast<std::uint32_t>(start),
+                        static_cast<std::uint32_t>(stop - start));
+    start = stop + 1;
+  }
+  const auto view = [this](const auto& name) {
+    return std::string_view(packed_).substr(name.first, name.second);
+  };
+  std::sort(names_.begin(), names_.end(), [&](const auto& a, const auto& b) {
+    if (foldedLess(view(a), view(b))) return true;
+    if (foldedLess(view(b), view(a))) return false;
+    return view(a) < view(b);
   });
 }
 
+std::string_view NameIndex::nameAt(std::size_t index) const {
+  return std::string_view(packed_).substr(names_[index].first, names_[index].second);
+}
+
 std::optional<std::string_view> NameIndex::find(std::string_view wanted) const {
-  const auto first = std::lower_bound(
-      names_.begin(), names_.end(), wanted,
-      [](const std::string& name, std::string_view key) { return foldedLess(name, key); });
-  if (first == names_.end() || !equalIgnoringAsciiCase(*first, wanted)) return std::nullopt;
-  for (auto name = first; name != names_.end() && equalIgnoringAsciiCase(*name, wanted); ++name)
-    if (*name == wanted) return std::string_view(*name);
-  return std::string_view(*first);
+  std::size_t low = 0;
+  std::size_t high = names_.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (foldedLess(nameAt(middle), wanted)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == names_.size() || !equalIgnoringAsciiCase(nameAt(low), wanted)) return std::nullopt;
+  for (std::size_t at = low; at < names_.size() && equalIgnoringAsciiCase(nameAt(at), wanted); ++at)
+    if (nameAt(at) == wanted) return nameAt(at);
+  return nameAt(low);
 }
 
 }  // namespace tobulletin

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tobulletin {
@@ -11,18 +13,24 @@ namespace tobulletin {
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 /// The names of one directory, looked up without regard to ASCII letter case. Built once per
-/// directory, so a board of many lower-case player files costs one listing, not one per player.
+/// directory, so a board of many lower-case player files costs one listing, not one per player;
+/// the names are kept packed in one string, so fifty thousand of them stay small.
 class NameIndex {
  public:
   NameIndex() = default;
-  explicit NameIndex(std::vector<std::string> names);
+  /// `packedNames` holds every name followed by a zero byte, which no file name can contain.
+  explicit NameIndex(std::string packedNames);
 
   /// `wanted` itself when it is there; else the name that matches it ignoring ASCII case, the
   /// first in byte order when several do.
   std::optional<std::string_view> find(std::string_view wanted) const;
 
  private:
-  std::vector<std::string> names_;  // ordered by folded name, then by byte order
+  std::string_view nameAt(std::size_t index) const;
+
+  std::string packed_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> names_;  // offset and length in packed_,
+                                                                // by folded name, then bytes
 };
 
 }  // namespace tobulletin

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tobulletin {
 namespace {
 
+NameIndex indexOf(const std::vector<std::string>& names) {
+  std::string packed;
+  for (const std::string& name : names) packed += name + '\0';
+  return NameIndex(packed);
+}
+
 TEST(NameIndex, FindsNamesWithoutRegardToAsciiCase) {
-  const NameIndex index({"users", "kestrel.dat", "Mara.Dat", "\xe4x.dat"});
+  const NameIndex index = indexOf({"users", "kestrel.dat", "Mara.Dat", "\xe4x.dat"});
   EXPECT_EQ(index.find("USERS"), "users");
   EXPECT_EQ(index.find("KESTREL.DAT"), "kestrel.dat");
   EXPECT_EQ(index.find("mara.dat"), "Mara.Dat");
@@ -16,7 +24,7 @@ TEST(NameIndex, FindsNamesWithoutRegardToAsciiCase) {
 }
 
 TEST(NameIndex, TakesTheFirstInByteOrderWhenSeveralMatch) {
-  const NameIndex index({"userS", "users", "Users", "USERS.TXT"});
+  const NameIndex index = indexOf({"userS", "users", "Users", "USERS.TXT"});
   EXPECT_EQ(index.find("USERS"), "Users");
   EXPECT_EQ(index.find("users"), "users");  // the name as written comes first
 }

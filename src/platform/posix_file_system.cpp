@@ -44,13 +44,16 @@ mode_t modeForNewFiles() {
   return 0666 & ~mask;
 }
 
-std::vector<std::string> listNames(const std::string& directory) {
-  std::vector<std::string> names;
+/// The names in `directory` but "." and "..", each followed by a zero byte.
+std::string listNames(const std::string& directory) {
+  std::string names;
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return names;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+    if (name == "." || name == "..") continue;
+    names += name;
+    names += '\0';
   }
   closedir(dir);
   return names;
