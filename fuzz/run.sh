@@ -12,6 +12,7 @@ build=build/fuzz
 cmake --preset fuzz
 cmake --build --preset fuzz
 
+passed=0
 failed=()
 for source in fuzz/*_fuzzer.cpp; do
   target="$(basename "$source" .cpp)"
@@ -20,14 +21,19 @@ for source in fuzz/*_fuzzer.cpp; do
   mkdir -p "$work/corpus" "$work/findings"
   cp fuzz/corpus/"$target"/* "$work/corpus/"
   echo "fuzz: $target for ${seconds}s"
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-      -artifact_prefix="$work/findings/" "$work/corpus" </dev/null; then
+  # libFuzzer's progress goes to a log; only a finding shows it whole.
+  if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$work/findings/" "$work/corpus" </dev/null >"$work/log" 2>&1; then
+    passed=$((passed + 1))
+    grep -E '^stat::number_of_executed_units|^Done' "$work/log" || true
+  else
     failed+=("$target")
+    cat "$work/log"
   fi
 done
 
 if ((${#failed[@]} > 0)); then
   echo "fuzz: findings in ${failed[*]}; inputs are in $build/runs/<target>/findings/" >&2
-  exit 1
 fi
-echo "fuzz: no findings in ${seconds}s per target"
+echo "fuzz: $passed passed, ${#failed[@]} failed"
+((${#failed[@]} == 0))
