@@ -17,6 +17,6 @@ examples/run-sample-board.sh >/dev/null
 # bulletin holds no other form feed: a name's control bytes are written as "?".
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-tr -d '\f' <build/default/sample-board/TOPTEN.ANS >"$work/topten.ans"
+tr -d '\f' <build/program/sample-board/TOPTEN.ANS >"$work/topten.ans"
 ansilove -q -t ans -c 80 -o docs/colour-bulletin.png "$work/topten.ans"
 echo "docs/colour-bulletin.png"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds tobulletin and runs it on a fresh copy of the sample board in the build directory
+# Builds tobulletin (without its tests) and runs it on a fresh copy of the sample board in the build directory
 # (the board in the source tree is never written), then shows the plain bulletin.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake --workflow --preset build
+bash .ci/ensure-packages cmake ninja-build g++
+cmake --workflow --preset program
 
-board=build/default/sample-board
+board=build/program/sample-board
 rm -rf "$board"
 cp -R examples/board "$board"
 (cd "$board" && ../src/tobulletin bulletin.cfg </dev/null)
