@@ -26,12 +26,11 @@ void processPlayer(std::size_t n, FileSystem& files, PlayerTable& table, TopTenT
   std::string path(player.fileStem.view());
   std::transform(path.begin(), path.end(), path.begin(), asciiUpper);
   path += ".DAT";
-  const std::string label = std::string(kPlayerKind) + " " + path;
   std::unique_ptr<PositionedFile> file = files.openPositioned(path, kPlayerKind);
   if (!file) file = std::make_unique<EmptyFile>();
 
-  player.displayName = ShortText<kNameWidth>::from(
-      normaliseName(readStringRecord(*file, PlayerRecord::name, label)));
+  player.displayName =
+      ShortText<kNameWidth>::from(normaliseName(readStringRecord(*file, PlayerRecord::name, path)));
   player.experience = readIntegerRecord(*file, PlayerRecord::experience);
   offerPlayer(topTen, n, player.experience);
   printProgressLine(console, n, player.experience);

@@ -30,11 +30,11 @@ std::uint16_t readWord(PositionedFile& file, std::uint64_t offset) {
 
 }  // namespace
 
-std::string readStringRecord(PositionedFile& file, PlayerRecord record, std::string_view label) {
+std::string readStringRecord(PositionedFile& file, PlayerRecord record, std::string_view path) {
   const std::uint16_t length = readWord(file, offsetOf(record));
   if (length > kLongestName)
-    throw RunFailure("name length " + std::to_string(length) + " does not fit a record in " +
-                     std::string(label));
+    throw RunFailure("name length " + std::to_string(length) +
+                     " does not fit a record in player file " + std::string(path));
   std::string text(length, '\0');
   if (length > 0) readPadded(file, offsetOf(record) + 2, text.data(), length);
   return text;

@@ -37,16 +37,24 @@ TEST(ReadStringRecord, TakesTheLengthPrefixedTextByteForByte) {
   };
   for (const auto& c : cases) {
     testing::StringPositionedFile file(c.file);
-    EXPECT_EQ(readStringRecord(file, PlayerRecord::name, "player file X.DAT"), c.name);
+    EXPECT_EQ(readStringRecord(file, PlayerRecord::name, "X.DAT"), c.name);
     EXPECT_EQ(file.reads, c.reads);
   }
 }
 
-TEST(ReadStringRecord, ALengthThatDoesNotFitTheRecordFails) {
+TEST(ReadStringRecord, ALengthThatDoesNotFitTheRecordFailsNamingTheFile) {
+  testing::StringPositionedFile named(nameRecord(127, 0, "abc"));
+  try {
+    readStringRecord(named, PlayerRecord::name, "X.DAT");
+    FAIL() << "a length of 127 was accepted";
+  } catch (const RunFailure& failure) {
+    EXPECT_STREQ(failure.what(), "name length 127 does not fit a record in player file X.DAT");
+  }
+
   for (const auto& [low, high] : {std::pair{127, 0}, std::pair{255, 255}}) {
     testing::StringPositionedFile file(
         nameRecord(static_cast<unsigned char>(low), static_cast<unsigned char>(high), "abc"));
-    EXPECT_THROW(readStringRecord(file, PlayerRecord::name, "player file X.DAT"), RunFailure);
+    EXPECT_THROW(readStringRecord(file, PlayerRecord::name, "X.DAT"), RunFailure);
   }
 }
 
