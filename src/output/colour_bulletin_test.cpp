@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "support/boards.h"
-#include "support/string_channel.h"
 
 namespace tobulletin {
 namespace {
@@ -48,10 +47,7 @@ std::string emptyRow(int rank) {
 }
 
 std::string bulletinOf(const std::vector<PlayerData>& players) {
-  const auto board = testing::rankedBoard(players);
-  testing::StringChannel channel;
-  writeColourBulletin(channel, board.table, board.topTen);
-  return channel.bytes;
+  return testing::bulletinOf(writeColourBulletin, players);
 }
 
 TEST(ColourBulletin, MatchesTheWorkedRowsByteForByte) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "support/boards.h"
-#include "support/string_channel.h"
 
 namespace tobulletin {
 namespace {
@@ -25,10 +24,7 @@ std::string emptyRow(const std::string& label) {
 }
 
 std::string bulletinOf(const std::vector<PlayerData>& players) {
-  const auto board = testing::rankedBoard(players);
-  testing::StringChannel channel;
-  writePlainBulletin(channel, board.table, board.topTen);
-  return channel.bytes;
+  return testing::bulletinOf(writePlainBulletin, players);
 }
 
 TEST(PlainBulletin, MatchesTheWorkedRows) {

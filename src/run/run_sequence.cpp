@@ -11,6 +11,7 @@
 #include "model/bulletin_config.h"
 #include "model/player_table.h"
 #include "model/top_ten_table.h"
+#include "output/bulletin_writer.h"
 #include "output/colour_bulletin.h"
 #include "output/console_channel.h"
 #include "output/output_file.h"
@@ -47,8 +48,6 @@ class BulletinRun {
   }
 
  private:
-  using BulletinWriter = void (*)(PrintChannel&, const PlayerTable&, const TopTenTable&);
-
   /// The job in its fixed order. Every failure throws and ends it.
   void runSteps() {
     config_ = readConfiguration(platform_.files, configurationPath(invocation_.commandTail));

@@ -2,6 +2,7 @@
 
 #include "input/player_record.h"
 #include "ranking/top_ten.h"
+#include "support/string_channel.h"
 
 namespace tobulletin::testing {
 namespace {
@@ -39,6 +40,13 @@ RankedBoard rankedBoard(const std::vector<PlayerData>& players) {
     offerPlayer(board.topTen, board.table.playerCount(), data.experience);
   }
   return board;
+}
+
+std::string bulletinOf(BulletinWriter write, const std::vector<PlayerData>& players) {
+  const RankedBoard board = rankedBoard(players);
+  StringChannel channel;
+  write(channel, board.table, board.topTen);
+  return channel.bytes;
 }
 
 }  // namespace tobulletin::testing

@@ -6,6 +6,7 @@
 
 #include "model/player_table.h"
 #include "model/top_ten_table.h"
+#include "output/bulletin_writer.h"
 
 namespace tobulletin::testing {
 
@@ -28,5 +29,8 @@ struct RankedBoard {
   TopTenTable topTen{};
 };
 RankedBoard rankedBoard(const std::vector<PlayerData>& players);
+
+/// The bytes that `write` prints for a board of `players`, read and ranked.
+std::string bulletinOf(BulletinWriter write, const std::vector<PlayerData>& players);
 
 }  // namespace tobulletin::testing
