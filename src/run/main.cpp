@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "input/configuration.h"
 #include "platform/board_lock.h"
 #include "platform/posix_file_system.h"
 #include "platform/program_location.h"
 #include "platform/spawn_interpreter.h"
 #include "platform/terminal_console.h"
+#include "run/options.h"
 #include "run/run_sequence.h"
 
 extern char** environ;
@@ -26,13 +26,13 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 after a good run, 1 after a failure, whose cause goes to standard error.\n";
 
-std::string commandTail(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
+/// Writes `text` to standard output; 1 when it cannot, as for /dev/full.
+int printInformation(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::perror("tobulletin: cannot write to standard output");
+    return 1;
   }
-  return tail;
+  return 0;
 }
 
 std::vector<std::string> environmentEntries() {
@@ -45,16 +45,15 @@ std::vector<std::string> environmentEntries() {
 
 int main(int argc, char** argv) {
   using namespace tobulletin;
-  const std::string tail = commandTail(argc, argv);
-  const std::string option = configurationPath(tail);
-  if (option == "--HELP") {
-    std::fputs(kUsage, stdout);
-    return 0;
+  const ParsedCommandLine line = parseCommandLine({argv + 1, argv + argc});
+  if (!line.options) {
+    std::fprintf(stderr, "tobulletin: %s\nTry 'tobulletin --help' for more information.\n",
+                 line.usageError.c_str());
+    return 2;
   }
-  if (option == "--VERSION") {
-    std::puts("tobulletin " TOBULLETIN_VERSION);
-    return 0;
-  }
+  const Options& options = *line.options;
+  if (options.help) return printInformation(kUsage);
+  if (options.version) return printInformation("tobulletin " TOBULLETIN_VERSION "\n");
 
   // A console that has gone away (a closed pipe) must not end the job before its bulletins.
   signal(SIGPIPE, SIG_IGN);
@@ -63,6 +62,8 @@ int main(int argc, char** argv) {
   TerminalConsole console;
   SpawnInterpreter interpreter;
   PlatformServices platform{files, console, interpreter};
-  const Invocation invocation{tail, environmentEntries(), listingHelperPath()};
+  const Invocation invocation{options.commandTail, environmentEntries(), listingHelperPath(),
+                              options.quiet,       options.drives,       options.htmlPath,
+                              options.jsonPath};
   return runSequence(invocation, platform);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "run/options.h"
 #include "run/platform_services.h"
 
 namespace tobulletin {
@@ -12,6 +13,10 @@ struct Invocation {
   std::string commandTail;               // the arguments joined by single blanks
   std::vector<std::string> environment;  // "NAME=value" entries, in their order
   std::string listingHelper;             // the interpreter to start when COMSPEC is not set
+  bool quiet = false;                    // no progress lines
+  std::vector<DriveMapping> drives;      // the host directories of the board's drive letters
+  std::string htmlPath;                  // the web edition's host path; empty for none
+  std::string jsonPath;                  // the script edition's host path; empty for none
 };
 
 /// One whole run of the bulletin job, from clearing the console to the end; a failure anywhere

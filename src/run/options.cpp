@@ -1,0 +1,98 @@
+#include "run/options.h"
+
+#include <getopt.h>
+
+#include <cctype>
+
+namespace tobulletin {
+namespace {
+
+enum LongOnly { kDrive = 256, kHtml, kJson };
+
+constexpr const char* kShortOptions = ":hVqC:";
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},           {"version", no_argument, nullptr, 'V'},
+    {"quiet", no_argument, nullptr, 'q'},          {"directory", required_argument, nullptr, 'C'},
+    {"drive", required_argument, nullptr, kDrive}, {"html", required_argument, nullptr, kHtml},
+    {"json", required_argument, nullptr, kJson},   {nullptr, 0, nullptr, 0}};
+
+/// "C:/srv/bbs" as drive C and its directory; nothing for any other form.
+std::optional<DriveMapping> driveMappingOf(const std::string& value) {
+  if (value.size() < 3 || value[1] != ':' || !std::isalpha(static_cast<unsigned char>(value[0])))
+    return std::nullopt;
+  return DriveMapping{static_cast<char>(std::toupper(static_cast<unsigned char>(value[0]))),
+                      value.substr(2)};
+}
+
+/// How getopt_long names the option that `argument` holds, for a usage error.
+std::string optionWord(const std::string& argument) {
+  return argument.substr(0, argument.find('='));
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{"tobulletin"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
+  Options options;
+  optind = 0;  // getopt keeps its place in globals; 0 starts it afresh
+  opterr = 0;  // the usage error is reported by the caller
+  for (;;) {
+    const int previous = optind == 0 ? 1 : optind;
+    const int found = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+    if (found == -1) break;
+    const std::string word = previous < argc ? argv[static_cast<std::size_t>(previous)] : "";
+    switch (found) {
+      case 'h':
+        options.help = true;
+        break;
+      case 'V':
+        options.version = true;
+        break;
+      case 'q':
+        options.quiet = true;
+        break;
+      case 'C':
+        options.directory = optarg;
+        break;
+      case kDrive: {
+        const auto mapping = driveMappingOf(optarg);
+        if (!mapping)
+          return {std::nullopt, "invalid drive mapping '" + std::string(optarg) +
+                                    "' (use --drive=LETTER:DIRECTORY)"};
+        options.drives.push_back(*mapping);
+        break;
+      }
+      case kHtml:
+        options.htmlPath = optarg;
+        break;
+      case kJson:
+        options.jsonPath = optarg;
+        break;
+      case ':':
+        if (word.starts_with("--"))
+          return {std::nullopt, "option '" + optionWord(word) + "' requires an argument"};
+        return {std::nullopt,
+                std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'"};
+      default:
+        if (word.starts_with("--") && optopt != 0)
+          return {std::nullopt, "option '" + optionWord(word) + "' doesn't allow an argument"};
+        if (!word.starts_with("--"))
+          return {std::nullopt,
+                  std::string("invalid option -- '") + static_cast<char>(optopt) + "'"};
+        return {std::nullopt, "unrecognized option '" + optionWord(word) + "'"};
+    }
+  }
+  for (int i = optind; i < argc; ++i) {
+    if (i > optind) options.commandTail += ' ';
+    options.commandTail += argv[static_cast<std::size_t>(i)];
+  }
+  return {options, ""};
+}
+
+}  // namespace tobulletin

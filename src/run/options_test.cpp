@@ -1,0 +1,59 @@
+#include "run/options.h"
+
+#include <gtest/gtest.h>
+
+namespace tobulletin {
+namespace {
+
+Options parsed(const std::vector<std::string>& arguments) {
+  const ParsedCommandLine line = parseCommandLine(arguments);
+  EXPECT_EQ(line.usageError, "");
+  return line.options.value_or(Options{});
+}
+
+TEST(CommandLine, OperandsJoinedByBlanksAreTheCommandTail) {
+  EXPECT_EQ(parsed({}).commandTail, "");
+  EXPECT_EQ(parsed({"my", "board.cfg"}).commandTail, "my board.cfg");
+  EXPECT_EQ(parsed({"-q", "board.cfg", "-C", "/srv"}).commandTail, "board.cfg");
+  EXPECT_EQ(parsed({"--", "-odd.cfg", "--help"}).commandTail, "-odd.cfg --help");
+}
+
+TEST(CommandLine, EveryOptionInItsShortAndLongForm) {
+  const Options options = parsed({"-q", "-C", "/srv/bbs", "--drive=c:/srv/bbs", "--drive", "D:/mnt",
+                                  "--html=top.html", "--json", "top.json", "x.cfg"});
+  EXPECT_TRUE(options.quiet);
+  EXPECT_EQ(options.directory, "/srv/bbs");
+  ASSERT_EQ(options.drives.size(), 2u);
+  EXPECT_EQ(options.drives[0].letter, 'C');
+  EXPECT_EQ(options.drives[0].directory, "/srv/bbs");
+  EXPECT_EQ(options.drives[1].letter, 'D');
+  EXPECT_EQ(options.htmlPath, "top.html");
+  EXPECT_EQ(options.jsonPath, "top.json");
+  EXPECT_EQ(options.commandTail, "x.cfg");
+
+  const Options longForms = parsed({"--quiet", "--directory=/srv", "--help", "--version"});
+  EXPECT_TRUE(longForms.quiet && longForms.help && longForms.version);
+  EXPECT_EQ(longForms.directory, "/srv");
+  EXPECT_TRUE(parsed({"-h", "board.cfg"}).help);
+  EXPECT_TRUE(parsed({"-V"}).version);
+}
+
+TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+      {{"--x"}, "unrecognized option '--x'"},
+      {{"--HELP"}, "unrecognized option '--HELP'"},
+      {{"-x"}, "invalid option -- 'x'"},
+      {{"-C"}, "option requires an argument -- 'C'"},
+      {{"--html"}, "option '--html' requires an argument"},
+      {{"--quiet=yes"}, "option '--quiet' doesn't allow an argument"},
+      {{"--drive=/srv/bbs"}, "invalid drive mapping '/srv/bbs' (use --drive=LETTER:DIRECTORY)"},
+  };
+  for (const auto& [arguments, error] : cases) {
+    const ParsedCommandLine line = parseCommandLine(arguments);
+    EXPECT_FALSE(line.options) << arguments[0];
+    EXPECT_EQ(line.usageError, error);
+  }
+}
+
+}  // namespace
+}  // namespace tobulletin
