@@ -67,10 +67,26 @@ TEST(ConfigurationRun, HelpAndVersionNeedNoBoard) {
   const ProgramResult help = board.run(TOBULLETIN_PROGRAM, {.arguments = {"--help"}});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: tobulletin CONFIGURATION-FILE"), std::string::npos);
-  const ProgramResult version = board.run(TOBULLETIN_PROGRAM, {.arguments = {"--Version"}});
+  const ProgramResult version = board.run(TOBULLETIN_PROGRAM, {.arguments = {"-V"}});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "tobulletin " TOBULLETIN_VERSION "\n");
   EXPECT_TRUE(version.err.empty());
+}
+
+TEST(ConfigurationRun, AUsageErrorExits2WithoutTheTrap) {
+  Board board;
+  const auto before = board.snapshot();
+  for (const char* wrong : {"--x", "--HELP", "--html"}) {
+    const ProgramResult result = board.run(TOBULLETIN_PROGRAM, {.arguments = {wrong}});
+    EXPECT_EQ(result.status, 2) << wrong;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("Try 'tobulletin --help' for more information.\n"),
+              std::string::npos);
+  }
+  EXPECT_EQ(board.run(TOBULLETIN_PROGRAM, {.arguments = {"--x"}}).err,
+            "tobulletin: unrecognized option '--x'\n"
+            "Try 'tobulletin --help' for more information.\n");
+  EXPECT_EQ(board.snapshot(), before);
 }
 
 TEST(ConfigurationRun, OnlyATerminalIsCleared) {
