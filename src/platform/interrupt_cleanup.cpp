@@ -1,0 +1,63 @@
+#include "platform/interrupt_cleanup.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace tobulletin::interruptCleanup {
+namespace {
+
+constexpr std::size_t kSlots = 4;
+constexpr std::size_t kLongestName = 256;  // a name of up to 255 bytes and its zero byte
+
+struct FileSlot {
+  volatile std::sig_atomic_t used = 0;
+  int directory = AT_FDCWD;
+  char name[kLongestName] = {};
+};
+
+volatile pid_t watchedChild = 0;
+std::array<FileSlot, kSlots> slots;
+
+}  // namespace
+
+void watchChild(pid_t child) {
+  watchedChild = child;
+}
+
+std::size_t removeFileOnSignal(int directory, std::string_view name) {
+  if (name.size() >= kLongestName) return kNoSlot;
+  for (std::size_t slot = 0; slot < kSlots; ++slot) {
+    FileSlot& file = slots[slot];
+    if (file.used) continue;
+    file.directory = directory;
+    std::memcpy(file.name, name.data(), name.size());
+    file.name[name.size()] = '\0';
+    file.used = 1;  // last, so a signal never sees half a name
+    return slot;
+  }
+  return kNoSlot;
+}
+
+void keepFile(std::size_t slot) {
+  if (slot < kSlots) slots[slot].used = 0;
+}
+
+void cleanUpNow() {
+  if (const pid_t child = watchedChild; child > 0) {
+    kill(child, SIGTERM);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  for (FileSlot& file : slots) {
+    if (file.used) unlinkat(file.directory, file.name, 0);
+  }
+}
+
+}  // namespace tobulletin::interruptCleanup
