@@ -48,7 +48,8 @@ class FileSystem {
   /// Throws RunFailure when the file cannot be opened.
   virtual std::unique_ptr<SequentialFile> openSequential(const std::string& path,
                                                          std::string_view kind) = 0;
-  /// Opens for reading only; nullptr when there is no such file. Throws on any other failure.
+  /// Opens a regular file for reading only; nullptr when there is no such file. Throws on any
+  /// other failure, and at once for anything else (a directory, a FIFO, a device).
   virtual std::unique_ptr<PositionedFile> openPositioned(const std::string& path,
                                                          std::string_view kind) = 0;
   /// Starts the replacement of `path`; throws RunFailure when it cannot be created.
@@ -56,6 +57,9 @@ class FileSystem {
                                                        std::string_view kind) = 0;
   virtual void removeFile(const std::string& path, std::string_view kind) = 0;
   virtual void changeDirectory(const std::string& path) = 0;
+  /// Makes the directory the run started in current again, whatever the changes on the way
+  /// went through (a symbolic link's ".." is the target's parent, not the start directory).
+  virtual void returnToStart() = 0;
 };
 
 }  // namespace tobulletin

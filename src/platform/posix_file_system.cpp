@@ -63,6 +63,19 @@ int openForReading(const char* path) {
   return open(path, O_RDONLY | O_CLOEXEC);
 }
 
+/// Never waits: a FIFO or a device named like a player file must not hold the run up.
+int openWithoutWaiting(const char* path) {
+  return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+/// A player file is read at offsets, which only a regular file has.
+void expectRegularFile(const FileDescriptor& fd, const std::string& label) {
+  struct stat status;
+  if (fstat(fd.get(), &status) != 0) failWithSystemError("cannot read", label, errno);
+  if (S_ISDIR(status.st_mode)) failWithSystemError("cannot read", label, EISDIR);
+  if (!S_ISREG(status.st_mode)) throw RunFailure("cannot read " + label + ": not a regular file");
+}
+
 /// `path` built anew one component at a time, each replaced by what `match(directory so far,
 /// component)` gives, or kept as written where it gives nothing.
 template <typename Match>
@@ -85,7 +98,11 @@ std::string rebuildPath(const std::string& path, Match match) {
 }  // namespace
 
 PosixFileSystem::PosixFileSystem()
-    : currentDirectory_(currentWorkingDirectory()), newFileMode_(modeForNewFiles()) {}
+    : startDirectory_(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)),
+      currentDirectory_(currentWorkingDirectory()),
+      newFileMode_(modeForNewFiles()) {
+  if (!startDirectory_.valid()) failWithSystemError("cannot open", "the start directory", errno);
+}
 
 std::string PosixFileSystem::resolve(const std::string& path) {
   return rebuildPath(path, [this](const std::string& directory, std::string_view component) {
@@ -133,11 +150,12 @@ std::unique_ptr<SequentialFile> PosixFileSystem::openSequential(const std::strin
 
 std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::string& path,
                                                                 std::string_view kind) {
-  FileDescriptor fd(onResolved(path, openForReading));
+  FileDescriptor fd(onResolved(path, openWithoutWaiting));
   if (!fd.valid()) {
     if (errno == ENOENT) return nullptr;
     failWithSystemError("cannot open", label(kind, path), errno);
   }
+  expectRegularFile(fd, label(kind, path));
   return positionedFile(std::move(fd), label(kind, path));
 }
 
@@ -168,6 +186,12 @@ void PosixFileSystem::removeFile(const std::string& path, std::string_view kind)
 void PosixFileSystem::changeDirectory(const std::string& path) {
   if (onResolved(path, chdir) != 0)
     failWithSystemError("cannot enter", label("directory", path), errno);
+  currentDirectory_ = currentWorkingDirectory();
+}
+
+void PosixFileSystem::returnToStart() {
+  if (fchdir(startDirectory_.get()) != 0)
+    failWithSystemError("cannot return to", "the start directory", errno);
   currentDirectory_ = currentWorkingDirectory();
 }
 

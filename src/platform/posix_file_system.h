@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/file_descriptor.h"
 #include "platform/file_system.h"
 #include "platform/name_index.h"
 
@@ -16,6 +17,7 @@ namespace tobulletin {
 /// may have changed (the listing command writes into the start directory).
 class PosixFileSystem : public FileSystem {
  public:
+  /// Keeps the current directory open as the start directory.
   PosixFileSystem();
 
   std::unique_ptr<SequentialFile> openSequential(const std::string& path,
@@ -26,6 +28,7 @@ class PosixFileSystem : public FileSystem {
                                                std::string_view kind) override;
   void removeFile(const std::string& path, std::string_view kind) override;
   void changeDirectory(const std::string& path) override;
+  void returnToStart() override;
 
   /// `path` with every component that is missing as written replaced by its case-insensitive
   /// match; components without a match stay as written.
@@ -45,6 +48,7 @@ class PosixFileSystem : public FileSystem {
   template <typename Operation>
   int onResolved(const std::string& path, Operation operation);
 
+  FileDescriptor startDirectory_;
   std::string currentDirectory_;
   mode_t newFileMode_;
   std::unordered_map<std::string, NameIndex> names_;

@@ -57,7 +57,7 @@ class BulletinRun {
     platform_.files.changeDirectory(std::string(kPlayerDirectory));
     for (std::size_t n = 1; n <= players_.playerCount(); ++n)
       processPlayer(n, platform_.files, players_, topTen_, console_);
-    platform_.files.changeDirectory("..");
+    platform_.files.returnToStart();
     writeBulletin(config_.colourBulletinPath, "colour bulletin", writeColourBulletin);
     writeBulletin(config_.plainBulletinPath, "plain bulletin", writePlainBulletin);
   }

@@ -45,7 +45,7 @@ TEST_F(BoardRun, AGoodRunTakesItsStepsInOrderAndEndsWithStatus0) {
   const std::vector<std::string> log{
       "open CFG.TXT", "open userlist.txt",      "remove userlist.txt",
       "cd users",     "open users/KESTREL.DAT", "open users/MARA.DAT",
-      "cd ..",        "replace TOP.ANS",        "replace TOP.ASC"};
+      "cd start",     "replace TOP.ANS",        "replace TOP.ASC"};
   EXPECT_EQ(platform.files.log, log);
   EXPECT_TRUE(platform.files.files.contains("TOP.ANS"));
   EXPECT_TRUE(platform.files.files.contains("TOP.ASC"));

@@ -89,14 +89,14 @@ void FakeFileSystem::removeFile(const std::string& path, std::string_view kind) 
 
 void FakeFileSystem::changeDirectory(const std::string& path) {
   log.push_back("cd " + path);
-  if (path == "..") {
-    const auto slash = currentDirectory.rfind('/');
-    currentDirectory = slash == std::string::npos ? "" : currentDirectory.substr(0, slash);
-    return;
-  }
   if (!directories.contains(fullPath(path)))
     failWithSystemError("cannot enter", "directory " + path, ENOENT);
   currentDirectory = fullPath(path);
+}
+
+void FakeFileSystem::returnToStart() {
+  log.push_back("cd start");
+  currentDirectory.clear();
 }
 
 void FakeInterpreter::run(const std::string& program, const std::vector<std::string>& arguments) {

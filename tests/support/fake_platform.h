@@ -44,7 +44,8 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, std::string> files;
   std::set<std::string> directories{""};
   std::string currentDirectory;
-  std::vector<std::string> log;         // "open PATH", "remove PATH", "replace PATH", "cd PATH"
+  std::vector<std::string> log;         // "open PATH", "remove PATH", "replace PATH", "cd PATH",
+                                        // "cd start"
   std::vector<std::size_t> writeSizes;  // of every write into a replacement file
   bool failWrites = false;              // a full disk: every write into a replacement fails
   bool failDiscards = false;            // a device error while a replacement is dropped
@@ -57,6 +58,7 @@ class FakeFileSystem : public FileSystem {
                                                std::string_view kind) override;
   void removeFile(const std::string& path, std::string_view kind) override;
   void changeDirectory(const std::string& path) override;
+  void returnToStart() override;
 
   std::string fullPath(const std::string& path) const;
 };

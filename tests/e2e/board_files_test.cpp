@@ -1,0 +1,60 @@
+// Files of the board that are not plain files in plain directories: links, FIFOs, devices and
+// names at the file system's limits. Each run ends well or through the trap, never waits, and
+// writes its bulletins where the sysop expects them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <chrono>
+
+#include "e2e/board.h"
+#include "support/boards.h"
+
+namespace tobulletin::testing {
+namespace {
+
+class OddBoard : public ::testing::Test {
+ protected:
+  OddBoard() { board.write("bulletin.cfg", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n"); }
+
+  ProgramResult run() const {
+    return board.run(TOBULLETIN_PROGRAM, {.arguments = {"bulletin.cfg"}, .input = "k"});
+  }
+
+  Board board;
+};
+
+TEST_F(OddBoard, APlayerDirectoryThatIsALinkStillGetsTheBulletinsInTheStartDirectory) {
+  board.write("data/game/users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
+  std::filesystem::create_directory_symlink("data/game/users", board.root() / "users");
+  const ProgramResult result = run();
+  EXPECT_EQ(result.out, "Processing User Number 1 with 1234 experience.\r\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(board.read("TOPTEN.ASC").find("Kestrel"), std::string::npos);
+  EXPECT_TRUE(board.exists("TOPTEN.ANS"));
+  EXPECT_FALSE(board.exists("data/game/TOPTEN.ASC"));
+}
+
+TEST_F(OddBoard, AFifoOrADeviceNamedLikeAPlayerFileEndsTheRunAtOnce) {
+  board.write("users/FIRST.DAT", playerFile({"First", 5, 1, 1}));
+  ASSERT_EQ(mkfifo((board.root() / "users/X.DAT").c_str(), 0644), 0);
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramResult fifo = run();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(fifo.out, "Processing User Number 1 with 5 experience.\r\n" + kTrapOutput);
+  EXPECT_EQ(fifo.err, "tobulletin: cannot read player file X.DAT: not a regular file\n");
+  EXPECT_EQ(fifo.status, 1);
+  EXPECT_FALSE(board.exists("TOPTEN.ANS"));
+
+  // A terminal device blocks an open that waits for its carrier; only root can make one.
+  if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  std::filesystem::remove(board.root() / "users/X.DAT");
+  ASSERT_EQ(mknod((board.root() / "users/X.DAT").c_str(), S_IFCHR | 0600, makedev(4, 64)), 0);
+  const ProgramResult device = run();
+  EXPECT_EQ(device.err, "tobulletin: cannot read player file X.DAT: not a regular file\n");
+  EXPECT_EQ(device.status, 1);
+}
+
+}  // namespace
+}  // namespace tobulletin::testing
