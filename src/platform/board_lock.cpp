@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/temporary_name.h"
+
 namespace tobulletin {
 
 BoardLock::BoardLock() : directory_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
@@ -13,6 +15,7 @@ BoardLock::BoardLock() : directory_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC
   do {
     locked = flock(directory_.get(), LOCK_EX);
   } while (locked != 0 && errno == EINTR);
+  removeStaleTemporaries(directory_.get());
 }
 
 }  // namespace tobulletin

@@ -59,6 +59,12 @@ std::string listNames(const std::string& directory) {
   return names;
 }
 
+/// A path ending in a separator names a directory, never the file to write.
+void refuseEmptyLastName(const std::string& path, std::string_view kind) {
+  if (path.empty() || path.back() == '/')
+    throw RunFailure("cannot create " + label(kind, path) + ": its last name is empty");
+}
+
 int openForReading(const char* path) {
   return open(path, O_RDONLY | O_CLOEXEC);
 }
@@ -161,8 +167,8 @@ std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::strin
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string& path,
                                                               std::string_view kind) {
+  refuseEmptyLastName(path, kind);
   std::string target = resolve(path);
-  mode_t mode = newFileMode_;
   struct stat status;
   if (lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
     // Replace the file the link points to, so that the link keeps working.
@@ -171,12 +177,35 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string&
       std::free(real);
     }
   }
-  if (stat(target.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) failWithSystemError("cannot create", label(kind, path), EISDIR);
-    if (!S_ISREG(status.st_mode)) return inPlaceFile(target, label(kind, path));
-    mode = status.st_mode & 07777;
+  return replaceAt(target, stat(target.c_str(), &status) == 0 ? &status : nullptr,
+                   {.removeLeftovers = true}, label(kind, path));
+}
+
+std::unique_ptr<ReplacementFile> PosixFileSystem::replaceOwnFile(const std::string& path,
+                                                                 std::string_view kind) {
+  refuseEmptyLastName(path, kind);
+  const std::string target = resolve(path);
+  struct stat status;
+  const bool exists = lstat(target.c_str(), &status) == 0 && !S_ISLNK(status.st_mode);
+  return replaceAt(target, exists ? &status : nullptr, {.sync = false}, label(kind, path));
+}
+
+std::unique_ptr<ReplacementFile> PosixFileSystem::replaceAt(const std::string& target,
+                                                            const struct stat* existing,
+                                                            ReplacementOptions options,
+                                                            const std::string& label) {
+  mode_t mode = newFileMode_;
+  if (existing) {
+    if (S_ISDIR(existing->st_mode)) failWithSystemError("cannot create", label, EISDIR);
+    if (!S_ISREG(existing->st_mode)) return inPlaceFile(target, label);
+    mode = existing->st_mode & 07777;
   }
-  return replacementBeside(target, mode, label(kind, path));
+  const auto slash = target.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  FileDescriptor parent(open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!parent.valid()) failWithSystemError("cannot create", label, errno);
+  return replacementIn(std::move(parent), name, mode, options, label);
 }
 
 void PosixFileSystem::removeFile(const std::string& path, std::string_view kind) {

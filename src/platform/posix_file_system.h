@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/file_descriptor.h"
 #include "platform/file_system.h"
 #include "platform/name_index.h"
+#include "platform/posix_open_files.h"
 
 namespace tobulletin {
 
@@ -26,6 +28,10 @@ class PosixFileSystem : public FileSystem {
                                                  std::string_view kind) override;
   std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
                                                std::string_view kind) override;
+  /// Replaces `path` as replaceFile does, with a file of the run's own that lives a moment (the
+  /// listing): a symbolic link there is replaced by name, never followed, and commit does not
+  /// wait for the disk.
+  std::unique_ptr<ReplacementFile> replaceOwnFile(const std::string& path, std::string_view kind);
   void removeFile(const std::string& path, std::string_view kind) override;
   void changeDirectory(const std::string& path) override;
   void returnToStart() override;
@@ -38,6 +44,10 @@ class PosixFileSystem : public FileSystem {
   /// `path` resolved through the directories whose names have been read already, without a
   /// system call; components of other directories stay as written.
   std::string resolveKnown(const std::string& path) const;
+  /// Replaces `target`, a regular file described by `existing` or no file when that is null;
+  /// a directory is refused, and a device or FIFO is written in place.
+  std::unique_ptr<ReplacementFile> replaceAt(const std::string& target, const struct stat* existing,
+                                             ReplacementOptions options, const std::string& label);
   /// The cache key of `directory`: its absolute path.
   std::string keyOf(const std::string& directory) const;
   /// Reads the names of `directory` afresh and keeps them.

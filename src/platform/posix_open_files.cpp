@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
+#include "platform/interrupt_cleanup.h"
 #include "platform/run_failure.h"
+#include "platform/temporary_name.h"
 #include "platform/write_all.h"
 
 namespace tobulletin {
@@ -56,18 +59,28 @@ class PosixPositionedFile : public PositionedFile {
   std::string label_;
 };
 
+bool lacksUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+/// A file that replaces `name` in `directory`. It is written unnamed (O_TMPFILE), so a run that
+/// dies before commit leaves nothing; on commit it gets a short temporary name and is renamed
+/// over the target. Where the file system has no unnamed files, it is a named temporary file
+/// from the start. While a temporary name exists, a signal that ends the run removes it.
 class PosixReplacementFile : public ReplacementFile {
  public:
-  PosixReplacementFile(std::string target, mode_t mode, std::string label)
-      : target_(std::move(target)), label_(std::move(label)) {
-    const auto slash = target_.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    std::string pattern = directory + "." + name + ".XXXXXX";
-    FileDescriptor fd(mkostemp(pattern.data(), O_CLOEXEC));
-    if (!fd.valid()) failWithSystemError("cannot create", label_, errno);
-    temporary_ = pattern;
-    fd_ = std::move(fd);
+  PosixReplacementFile(FileDescriptor directory, std::string name, mode_t mode,
+                       ReplacementOptions options, std::string label)
+      : directory_(std::move(directory)),
+        target_(std::move(name)),
+        label_(std::move(label)),
+        options_(options) {
+    if (options_.removeLeftovers) removeStaleTemporaries(directory_.get());
+    fd_ = FileDescriptor(openat(directory_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (!fd_.valid()) {
+      if (!lacksUnnamedFiles(errno)) failWithSystemError("cannot create", label_, errno);
+      createNamed(mode);
+    }
     if (fchmod(fd_.get(), mode) != 0) fail("cannot create");
   }
 
@@ -83,21 +96,65 @@ class PosixReplacementFile : public ReplacementFile {
   }
 
   void commit() override {
-    if (fsync(fd_.get()) != 0) fail("cannot write");
+    if (options_.sync && fsync(fd_.get()) != 0) fail("cannot write");
+    if (temporary_.empty()) giveName();
     if (fd_.close() != 0) fail("cannot write");
-    if (rename(temporary_.c_str(), target_.c_str()) != 0) fail("cannot replace");
-    temporary_.clear();
+    if (renameat(directory_.get(), temporary_.c_str(), directory_.get(), target_.c_str()) != 0)
+      fail("cannot replace");
+    forgetTemporary();
   }
 
   void discard() override {
-    if (temporary_.empty()) return;  // a failed write or commit has removed it already
     fd_.reset();
-    const std::string temporary = std::move(temporary_);
-    temporary_.clear();
-    if (unlink(temporary.c_str()) != 0) failWithSystemError("cannot remove", temporary, errno);
+    if (temporary_.empty()) return;  // unnamed, or removed already by a failed write or commit
+    const std::string temporary = temporary_;
+    const int removed = unlinkat(directory_.get(), temporary.c_str(), 0);
+    const int error = errno;
+    forgetTemporary();
+    if (removed != 0) failWithSystemError("cannot remove", temporary, error);
   }
 
  private:
+  void createNamed(mode_t mode) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      const std::string name = newTemporaryName();
+      fd_ = FileDescriptor(openat(directory_.get(), name.c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+      if (fd_.valid()) return holdTemporary(name);
+      if (errno != EEXIST) failWithSystemError("cannot create", label_, errno);
+    }
+    failWithSystemError("cannot create", label_, EEXIST);
+  }
+
+  /// Links the unnamed file into the directory under a fresh temporary name.
+  void giveName() {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      const std::string name = newTemporaryName();
+      int linked =
+          linkat(AT_FDCWD, self.c_str(), directory_.get(), name.c_str(), AT_SYMLINK_FOLLOW);
+      if (linked != 0 && errno == ENOENT)  // no /proc: the privileged way, by the descriptor
+        linked = linkat(fd_.get(), "", directory_.get(), name.c_str(), AT_EMPTY_PATH);
+      if (linked == 0) return holdTemporary(name);
+      if (errno != EEXIST) fail("cannot replace");
+    }
+    errno = EEXIST;
+    fail("cannot replace");
+  }
+
+  /// Has a signal remove `name` from now on; a kill in the instant before leaves it to the
+  /// next run.
+  void holdTemporary(const std::string& name) {
+    temporary_ = name;
+    slot_ = interruptCleanup::removeFileOnSignal(directory_.get(), name);
+  }
+
+  void forgetTemporary() {
+    interruptCleanup::keepFile(slot_);
+    slot_ = interruptCleanup::kNoSlot;
+    temporary_.clear();
+  }
+
   /// Removes the temporary file, then reports the failure of `operation`.
   [[noreturn]] void fail(std::string_view operation) {
     const int error = errno;
@@ -107,15 +164,20 @@ class PosixReplacementFile : public ReplacementFile {
 
   /// Best effort, for the paths that are already failing or being torn down.
   void removeTemporary() {
-    if (temporary_.empty()) return;
     fd_.reset();
-    unlink(temporary_.c_str());
-    temporary_.clear();
+    if (temporary_.empty()) return;
+    unlinkat(directory_.get(), temporary_.c_str(), 0);
+    forgetTemporary();
   }
 
+  static constexpr int kAttempts = 100;
+
+  FileDescriptor directory_;
   std::string target_;
   std::string label_;
-  std::string temporary_;
+  ReplacementOptions options_;
+  std::string temporary_;  // the temporary name while one exists
+  std::size_t slot_ = interruptCleanup::kNoSlot;
   FileDescriptor fd_;
 };
 
@@ -147,9 +209,11 @@ std::unique_ptr<PositionedFile> positionedFile(FileDescriptor fd, std::string la
   return std::make_unique<PosixPositionedFile>(std::move(fd), std::move(label));
 }
 
-std::unique_ptr<ReplacementFile> replacementBeside(std::string target, mode_t mode,
-                                                   std::string label) {
-  return std::make_unique<PosixReplacementFile>(std::move(target), mode, std::move(label));
+std::unique_ptr<ReplacementFile> replacementIn(FileDescriptor directory, std::string name,
+                                               mode_t mode, ReplacementOptions options,
+                                               std::string label) {
+  return std::make_unique<PosixReplacementFile>(std::move(directory), std::move(name), mode,
+                                                options, std::move(label));
 }
 
 std::unique_ptr<ReplacementFile> inPlaceFile(const std::string& target, std::string label) {

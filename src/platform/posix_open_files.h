@@ -15,10 +15,21 @@ namespace tobulletin {
 std::unique_ptr<SequentialFile> sequentialFile(FileDescriptor fd, std::string label);
 std::unique_ptr<PositionedFile> positionedFile(FileDescriptor fd, std::string label);
 
-/// Writes into a temporary file beside `target` with `mode` and renames it over the target on
-/// commit, so the target is never seen half-written.
-std::unique_ptr<ReplacementFile> replacementBeside(std::string target, mode_t mode,
-                                                   std::string label);
+/// How a replacement is put in place.
+struct ReplacementOptions {
+  /// Whether commit waits until the bytes are on disk: a bulletin must survive a power cut, a
+  /// listing that is deleted a moment later need not.
+  bool sync = true;
+  /// Whether the temporaries that a killed earlier run left beside the target are removed
+  /// first: only a run that holds the board's lock may, or it might remove another run's.
+  bool removeLeftovers = false;
+};
+
+/// Writes a file of `mode` that takes the place of `name` in the open `directory` on commit, so
+/// the target is never seen half-written and a run that dies first leaves nothing beside it.
+std::unique_ptr<ReplacementFile> replacementIn(FileDescriptor directory, std::string name,
+                                               mode_t mode, ReplacementOptions options,
+                                               std::string label);
 
 /// Writes straight into `target`, a device or a FIFO such as /dev/null: such a target cannot be
 /// replaced by renaming, and must never be replaced by a file.

@@ -51,7 +51,7 @@ std::string listingFor(const DirCommand& command, PosixFileSystem& files) {
 }
 
 void writeToFile(PosixFileSystem& files, const std::string& path, std::string_view bytes) {
-  const auto file = files.replaceFile(path, "output file");
+  const auto file = files.replaceOwnFile(path, "output file");
   file->write(bytes);
   file->commit();
 }

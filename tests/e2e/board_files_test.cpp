@@ -56,5 +56,44 @@ TEST_F(OddBoard, AFifoOrADeviceNamedLikeAPlayerFileEndsTheRunAtOnce) {
   EXPECT_EQ(device.status, 1);
 }
 
+TEST_F(OddBoard, AListingFilePlantedAsALinkIsReplacedByNameAndItsTargetKept) {
+  board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
+  board.write("elsewhere/precious.txt", "not for the listing");
+  std::filesystem::create_symlink("elsewhere/precious.txt", board.root() / "USERLIST.TXT");
+  const ProgramResult result = run();
+  EXPECT_EQ(result.out, "Processing User Number 1 with 1234 experience.\r\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(board.read("elsewhere/precious.txt"), "not for the listing");
+  EXPECT_FALSE(board.exists("USERLIST.TXT"));
+  EXPECT_FALSE(board.exists("userlist.txt"));
+}
+
+TEST_F(OddBoard, ABulletinOfTheLongestNameIsReplaced) {
+  board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
+  const std::string longest(255, 'b');
+  board.write("bulletin.cfg", "reserved\r\n" + longest + "\r\nTOPTEN.ASC\r\n");
+  board.write(longest, "yesterday");
+  const ProgramResult result = run();
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(board.read(longest).find("Automatic Bulletin Creator!"), std::string::npos);
+}
+
+TEST_F(OddBoard, ABulletinPathEndingInASeparatorIsRefused) {
+  board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
+  std::filesystem::create_directory(board.root() / "BULL");
+  for (const char* path : {"BULL\\", "BULL/"}) {
+    board.write("bulletin.cfg", std::string("reserved\r\n") + path + "\r\nTOPTEN.ASC\r\n");
+    const ProgramResult result = run();
+    EXPECT_TRUE(result.out.ends_with(kTrapOutput));
+    EXPECT_EQ(result.err,
+              "tobulletin: cannot create colour bulletin BULL/: its last name is empty\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(board.exists("BULL/TOPTEN.ANS"));
+    EXPECT_TRUE(std::filesystem::is_empty(board.root() / "BULL"));
+  }
+  EXPECT_FALSE(board.exists("TOPTEN.ASC"));
+}
+
 }  // namespace
 }  // namespace tobulletin::testing

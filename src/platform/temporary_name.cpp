@@ -1,0 +1,60 @@
+#include "platform/temporary_name.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace tobulletin {
+namespace {
+
+constexpr std::string_view kPrefix = ".tobulletin.";
+constexpr std::size_t kRandomLength = 6;
+constexpr std::string_view kAlphabet =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+struct DirectoryCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+bool inAlphabet(char c) {
+  return kAlphabet.find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string newTemporaryName() {
+  std::array<unsigned char, kRandomLength> random{};
+  if (getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) {
+    // Without the kernel's randomness a weaker source still gives names that rarely collide,
+    // and a collision only costs another try.
+    for (unsigned char& byte : random) byte = static_cast<unsigned char>(::random());
+  }
+  std::string name(kPrefix);
+  for (const unsigned char byte : random) name += kAlphabet[byte % kAlphabet.size()];
+  return name;
+}
+
+bool isTemporaryName(std::string_view name) {
+  if (!name.starts_with(kPrefix) || name.size() != kPrefix.size() + kRandomLength) return false;
+  name.remove_prefix(kPrefix.size());
+  return std::all_of(name.begin(), name.end(), inAlphabet);
+}
+
+void removeStaleTemporaries(int directory) {
+  const int listed = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  const std::unique_ptr<DIR, DirectoryCloser> dir(fdopendir(listed));
+  if (!dir) {
+    close(listed);
+    return;
+  }
+  while (const dirent* entry = readdir(dir.get()))
+    if (isTemporaryName(entry->d_name)) unlinkat(directory, entry->d_name, 0);
+}
+
+}  // namespace tobulletin

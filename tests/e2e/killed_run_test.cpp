@@ -1,0 +1,93 @@
+// A run killed outright (SIGKILL, a crash, a power cut) at the worst moments of replacing its
+// bulletins: strace aims the kill at exactly one system call. Nothing half-written is ever seen,
+// and whatever such a run leaves, the next run removes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/board.h"
+#include "support/boards.h"
+
+namespace tobulletin::testing {
+namespace {
+
+constexpr const char* kStrace = "/usr/bin/strace";
+const std::string kOldColour = "last night's colour bulletin";
+const std::string kOldPlain = "last night's plain bulletin";
+
+struct KillPoint {
+  const char* name;
+  const char* syscall;
+  int when;             // the how-many-th such call of the run is killed
+  bool colourReplaced;  // whether the new colour bulletin is in place before it
+};
+
+class KilledRuns : public ::testing::TestWithParam<KillPoint> {
+ protected:
+  KilledRuns() {
+    board.write("bulletin.cfg", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n");
+    board.write("TOPTEN.ANS", kOldColour);
+    board.write("TOPTEN.ASC", kOldPlain);
+    board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
+  }
+
+  ProgramResult run() const {
+    return board.run(TOBULLETIN_PROGRAM, {.arguments = {"bulletin.cfg"}, .input = "k"});
+  }
+
+  /// A run killed on entering the `when`-th call of `syscall`.
+  ProgramResult runKilledAt(const KillPoint& point) const {
+    const std::string inject = std::string("inject=") + point.syscall +
+                               ":signal=SIGKILL:when=" + std::to_string(point.when);
+    return board.run(kStrace, {.arguments = {"-o", "/dev/null", "-e", inject, TOBULLETIN_PROGRAM,
+                                             "bulletin.cfg"},
+                               .input = "k"});
+  }
+
+  /// The names in the board's top directory but its own files.
+  std::vector<std::string> leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(board.root())) {
+      const std::string name = item.path().filename();
+      if (name != "bulletin.cfg" && name != "users" && name != "TOPTEN.ANS" && name != "TOPTEN.ASC")
+        names.push_back(name);
+    }
+    return names;
+  }
+
+  Board board;
+};
+
+TEST_P(KilledRuns, LeaveTheOldBulletinsWholeAndTheNextRunCleansUp) {
+  if (!std::filesystem::exists(kStrace)) GTEST_SKIP() << "strace is not installed";
+  const KillPoint& point = GetParam();
+  const ProgramResult killed = runKilledAt(point);
+  EXPECT_EQ(killed.status, 128 + 9) << killed.err;
+  if (point.colourReplaced) {
+    EXPECT_NE(board.read("TOPTEN.ANS").find("Automatic Bulletin Creator!"), std::string::npos);
+  } else {
+    EXPECT_EQ(board.read("TOPTEN.ANS"), kOldColour);
+  }
+  EXPECT_EQ(board.read("TOPTEN.ASC"), kOldPlain);
+  // Until it is renamed, a bulletin being written has no name that a kill could leave behind.
+  if (std::string(point.syscall) == "fsync") {
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  }
+
+  const ProgramResult next = run();
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  EXPECT_NE(board.read("TOPTEN.ASC").find("Kestrel"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bulletins, KilledRuns,
+                         ::testing::Values(KillPoint{"AtTheColourSync", "fsync", 1, false},
+                                           KillPoint{"AtThePlainSync", "fsync", 2, true},
+                                           KillPoint{"AtTheColourRename", "renameat", 1, false},
+                                           KillPoint{"AtThePlainRename", "renameat", 2, true}),
+                         [](const ::testing::TestParamInfo<KillPoint>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
+}  // namespace tobulletin::testing
