@@ -1,5 +1,7 @@
 #include "input/configuration.h"
 
+#include <algorithm>
+
 #include "input/field_reader.h"
 #include "platform/ascii_case.h"
 #include "platform/host_path.h"
@@ -7,22 +9,24 @@
 
 namespace tobulletin {
 
+std::string writtenConfigurationPath(std::string_view commandTail) {
+  const std::size_t start = std::min(commandTail.find_first_not_of(' '), commandTail.size());
+  const std::size_t end =
+      std::min(commandTail.find_first_of(std::string_view("\r\0", 2), start), commandTail.size());
+  return std::string(commandTail.substr(start, end - start));
+}
+
 std::string configurationPath(std::string_view commandTail) {
-  std::string path;
-  std::size_t at = commandTail.find_first_not_of(' ');
-  for (; at < commandTail.size(); ++at) {
-    const char c = commandTail[at];
-    if (c == '\r' || c == '\0') break;
-    path += asciiUpper(c);
-  }
+  std::string path = writtenConfigurationPath(commandTail);
+  std::transform(path.begin(), path.end(), path.begin(), asciiUpper);
   return path;
 }
 
 BulletinConfig readConfiguration(FileSystem& files, const std::string& path) {
   constexpr std::string_view kKind = "configuration file";
   if (path.empty()) throw RunFailure("no configuration file was named on the command line");
-  const auto file = files.openSequential(hostPath(path), kKind);
-  FieldReader reader(*file, std::string(kKind) + " " + path);
+  const auto file = files.openSequential(hostPath(configurationPath(path)), {kKind, path});
+  FieldReader reader(*file, std::string(kKind) + " " + file->path());
   BulletinConfig config;
   config.reservedField = reader.readInputField();
   config.colourBulletinPath = reader.readInputField();

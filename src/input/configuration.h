@@ -8,12 +8,16 @@
 
 namespace tobulletin {
 
-/// The configuration file's path from the command tail: leading blanks skipped, the tail ended
-/// by a CR or a zero byte, letters a to z made capitals. May be empty.
+/// The configuration file's path as the command tail writes it: leading blanks skipped, the
+/// tail ended by a CR or a zero byte. May be empty.
+std::string writtenConfigurationPath(std::string_view commandTail);
+
+/// The written path with letters a to z made capitals, as the board's file system takes it.
 std::string configurationPath(std::string_view commandTail);
 
-/// Reads the first three fields of the configuration file at `path` (a '\' in which separates
-/// directories). Throws RunFailure when the file cannot be read or holds fewer than three.
+/// Reads the first three fields of the configuration file at `path`, as written (a '\' in which
+/// separates directories). Throws RunFailure when the file cannot be read or holds fewer than
+/// three; the failure names the file as written, or as it stands on disk once found.
 BulletinConfig readConfiguration(FileSystem& files, const std::string& path);
 
 }  // namespace tobulletin

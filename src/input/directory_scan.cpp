@@ -25,8 +25,8 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
   runListingCommand(interpreter, interpreterPath, kListingCommand);
   {
     const std::string path(kListingFile);
-    const auto listing = files.openSequential(path, kListingKind);
-    FieldReader reader(*listing, std::string(kListingKind) + " " + path);
+    const auto listing = files.openOwnFile(path, kListingKind);
+    FieldReader reader(*listing, std::string(kListingKind) + " " + listing->path());
     while (!reader.atEndOfData()) {
       if (const auto stem = playerStemOf(reader.readInputField())) {
         Player& player = table.players.emplace_back();

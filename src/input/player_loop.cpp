@@ -15,7 +15,12 @@ constexpr std::string_view kPlayerKind = "player file";
 /// A file of no bytes at all: what a player file that has gone reads as.
 class EmptyFile : public PositionedFile {
  public:
+  explicit EmptyFile(std::string path) : path_(std::move(path)) {}
   std::size_t readAt(std::uint64_t, char*, std::size_t) override { return 0; }
+  const std::string& path() const override { return path_; }
+
+ private:
+  std::string path_;
 };
 
 }  // namespace
@@ -27,10 +32,10 @@ void processPlayer(std::size_t n, FileSystem& files, PlayerTable& table, TopTenT
   std::transform(path.begin(), path.end(), path.begin(), asciiUpper);
   path += ".DAT";
   std::unique_ptr<PositionedFile> file = files.openPositioned(path, kPlayerKind);
-  if (!file) file = std::make_unique<EmptyFile>();
+  if (!file) file = std::make_unique<EmptyFile>(path);
 
-  player.displayName =
-      ShortText<kNameWidth>::from(normaliseName(readStringRecord(*file, PlayerRecord::name, path)));
+  player.displayName = ShortText<kNameWidth>::from(
+      normaliseName(readStringRecord(*file, PlayerRecord::name, file->path())));
   player.experience = readIntegerRecord(*file, PlayerRecord::experience);
   offerPlayer(topTen, n, player.experience);
   printProgressLine(console, n, player.experience);

@@ -36,7 +36,7 @@ void OutputChannel::discard() {
 std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& path,
                                           std::string_view kind) {
   if (path.empty()) throw RunFailure("cannot create " + std::string(kind) + ": its path is empty");
-  return std::make_unique<OutputChannel>(files.replaceFile(hostPath(path), kind));
+  return std::make_unique<OutputChannel>(files.replaceFile(hostPath(path), {kind, path}));
 }
 
 void closeOutput(OutputChannel& channel) {

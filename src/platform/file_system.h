@@ -8,12 +8,26 @@
 
 namespace tobulletin {
 
+/// How failure messages name a file: its kind ("colour bulletin") and its path as the user
+/// wrote it, which names it for as long as it is not found; a file found on disk is named as it
+/// stands there, from the start directory ("users/bob.dat").
+struct FileLabel {
+  FileLabel(const char* ofKind) : kind(ofKind) {}
+  FileLabel(std::string_view ofKind, std::string_view asWritten = {})
+      : kind(ofKind), written(asWritten) {}
+
+  std::string_view kind;
+  std::string_view written;  // empty: the path as given
+};
+
 /// A file read from its start to its end in blocks.
 class SequentialFile {
  public:
   virtual ~SequentialFile() = default;
   /// Fills up to `size` bytes; 0 means the physical end. Throws RunFailure on a read error.
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  /// Where the file stands on disk, from the start directory, as failure messages name it.
+  virtual const std::string& path() const = 0;
 };
 
 /// A file read at chosen offsets.
@@ -22,6 +36,8 @@ class PositionedFile {
   virtual ~PositionedFile() = default;
   /// Reads up to `size` bytes at `offset`; fewer only where the file ends. Throws RunFailure.
   virtual std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+  /// Where the file stands on disk, from the start directory, as failure messages name it.
+  virtual const std::string& path() const = 0;
 };
 
 /// A file that takes the place of an existing one only when it is complete: until commit()
@@ -39,23 +55,27 @@ class ReplacementFile {
 
 /// Everything the run asks of the file system. Paths use '/' and are relative to the current
 /// directory; each component is matched without regard to ASCII letter case, because the
-/// board's data come from a file system that tells no case apart. `kind` names the file in
-/// failure messages ("cannot open <kind> <path>: <reason>"). Abstract so tests can use an
-/// in-memory board.
+/// board's data come from a file system that tells no case apart. Failure messages read
+/// "cannot open <kind> <path>: <reason>". Abstract so tests can use an in-memory board.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
   /// Throws RunFailure when the file cannot be opened.
   virtual std::unique_ptr<SequentialFile> openSequential(const std::string& path,
-                                                         std::string_view kind) = 0;
+                                                         const FileLabel& label) = 0;
+  /// Opens a file that the run had made for itself (the listing) and so never reaches through
+  /// a symbolic link: a link there is refused. Throws RunFailure when it cannot be opened.
+  virtual std::unique_ptr<SequentialFile> openOwnFile(const std::string& path,
+                                                      const FileLabel& label) = 0;
   /// Opens a regular file for reading only; nullptr when there is no such file. Throws on any
   /// other failure, and at once for anything else (a directory, a FIFO, a device).
   virtual std::unique_ptr<PositionedFile> openPositioned(const std::string& path,
-                                                         std::string_view kind) = 0;
+                                                         const FileLabel& label) = 0;
   /// Starts the replacement of `path`; throws RunFailure when it cannot be created.
   virtual std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
-                                                       std::string_view kind) = 0;
-  virtual void removeFile(const std::string& path, std::string_view kind) = 0;
+                                                       const FileLabel& label) = 0;
+  /// Removes the name `path`; a symbolic link there is removed, not what it points to.
+  virtual void removeFile(const std::string& path, const FileLabel& label) = 0;
   virtual void changeDirectory(const std::string& path) = 0;
   /// Makes the directory the run started in current again, whatever the changes on the way
   /// went through (a symbolic link's ".." is the target's parent, not the start directory).

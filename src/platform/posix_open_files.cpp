@@ -18,8 +18,8 @@ namespace {
 
 class PosixSequentialFile : public SequentialFile {
  public:
-  PosixSequentialFile(FileDescriptor fd, std::string label)
-      : fd_(std::move(fd)), label_(std::move(label)) {}
+  PosixSequentialFile(FileDescriptor fd, std::string_view kind, std::string path)
+      : fd_(std::move(fd)), path_(std::move(path)), label_(std::string(kind) + " " + path_) {}
 
   std::size_t read(char* buffer, std::size_t size) override {
     for (;;) {
@@ -28,16 +28,18 @@ class PosixSequentialFile : public SequentialFile {
       if (errno != EINTR) failWithSystemError("cannot read", label_, errno);
     }
   }
+  const std::string& path() const override { return path_; }
 
  private:
   FileDescriptor fd_;
+  std::string path_;
   std::string label_;
 };
 
 class PosixPositionedFile : public PositionedFile {
  public:
-  PosixPositionedFile(FileDescriptor fd, std::string label)
-      : fd_(std::move(fd)), label_(std::move(label)) {}
+  PosixPositionedFile(FileDescriptor fd, std::string_view kind, std::string path)
+      : fd_(std::move(fd)), path_(std::move(path)), label_(std::string(kind) + " " + path_) {}
 
   std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     std::size_t done = 0;
@@ -53,9 +55,11 @@ class PosixPositionedFile : public PositionedFile {
     }
     return done;
   }
+  const std::string& path() const override { return path_; }
 
  private:
   FileDescriptor fd_;
+  std::string path_;
   std::string label_;
 };
 
@@ -183,10 +187,8 @@ class PosixReplacementFile : public ReplacementFile {
 
 class InPlaceFile : public ReplacementFile {
  public:
-  InPlaceFile(const std::string& target, std::string label) : label_(std::move(label)) {
-    fd_ = FileDescriptor(open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (!fd_.valid()) failWithSystemError("cannot create", label_, errno);
-  }
+  InPlaceFile(FileDescriptor fd, std::string label)
+      : label_(std::move(label)), fd_(std::move(fd)) {}
 
   void write(std::string_view bytes) override { writeAll(fd_.get(), bytes, label_); }
   void commit() override {
@@ -201,12 +203,14 @@ class InPlaceFile : public ReplacementFile {
 
 }  // namespace
 
-std::unique_ptr<SequentialFile> sequentialFile(FileDescriptor fd, std::string label) {
-  return std::make_unique<PosixSequentialFile>(std::move(fd), std::move(label));
+std::unique_ptr<SequentialFile> sequentialFile(FileDescriptor fd, std::string_view kind,
+                                               std::string path) {
+  return std::make_unique<PosixSequentialFile>(std::move(fd), kind, std::move(path));
 }
 
-std::unique_ptr<PositionedFile> positionedFile(FileDescriptor fd, std::string label) {
-  return std::make_unique<PosixPositionedFile>(std::move(fd), std::move(label));
+std::unique_ptr<PositionedFile> positionedFile(FileDescriptor fd, std::string_view kind,
+                                               std::string path) {
+  return std::make_unique<PosixPositionedFile>(std::move(fd), kind, std::move(path));
 }
 
 std::unique_ptr<ReplacementFile> replacementIn(FileDescriptor directory, std::string name,
@@ -216,8 +220,8 @@ std::unique_ptr<ReplacementFile> replacementIn(FileDescriptor directory, std::st
                                                 options, std::move(label));
 }
 
-std::unique_ptr<ReplacementFile> inPlaceFile(const std::string& target, std::string label) {
-  return std::make_unique<InPlaceFile>(target, std::move(label));
+std::unique_ptr<ReplacementFile> inPlaceFile(FileDescriptor fd, std::string label) {
+  return std::make_unique<InPlaceFile>(std::move(fd), std::move(label));
 }
 
 }  // namespace tobulletin

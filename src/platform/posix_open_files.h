@@ -10,10 +10,12 @@
 
 namespace tobulletin {
 
-// The files PosixFileSystem hands out; `label` names each in failure messages.
+// The files PosixFileSystem hands out; a failure names each by `kind` and `path`, or `label`.
 
-std::unique_ptr<SequentialFile> sequentialFile(FileDescriptor fd, std::string label);
-std::unique_ptr<PositionedFile> positionedFile(FileDescriptor fd, std::string label);
+std::unique_ptr<SequentialFile> sequentialFile(FileDescriptor fd, std::string_view kind,
+                                               std::string path);
+std::unique_ptr<PositionedFile> positionedFile(FileDescriptor fd, std::string_view kind,
+                                               std::string path);
 
 /// How a replacement is put in place.
 struct ReplacementOptions {
@@ -31,8 +33,8 @@ std::unique_ptr<ReplacementFile> replacementIn(FileDescriptor directory, std::st
                                                mode_t mode, ReplacementOptions options,
                                                std::string label);
 
-/// Writes straight into `target`, a device or a FIFO such as /dev/null: such a target cannot be
+/// Writes straight into `fd`, open on a device or a FIFO such as /dev/null: such a target cannot be
 /// replaced by renaming, and must never be replaced by a file.
-std::unique_ptr<ReplacementFile> inPlaceFile(const std::string& target, std::string label);
+std::unique_ptr<ReplacementFile> inPlaceFile(FileDescriptor fd, std::string label);
 
 }  // namespace tobulletin

@@ -50,7 +50,7 @@ class BulletinRun {
  private:
   /// The job in its fixed order. Every failure throws and ends it.
   void runSteps() {
-    config_ = readConfiguration(platform_.files, configurationPath(invocation_.commandTail));
+    config_ = readConfiguration(platform_.files, writtenConfigurationPath(invocation_.commandTail));
     scanPlayerDirectory(platform_.files, platform_.interpreter,
                         commandInterpreterPath(invocation_.environment, invocation_.listingHelper),
                         players_);

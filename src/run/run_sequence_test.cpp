@@ -62,7 +62,7 @@ TEST_F(BoardRun, AFailureRunsTheTrapOnceAndEndsWithStatus1) {
   EXPECT_EQ(platform.console.text, kTrap);
   EXPECT_EQ(platform.console.pausedFor.count(), 4011);  // 73 ticks of 18.2 Hz
   const std::vector<std::string> cause{
-      "tobulletin: cannot open configuration file CFG.TXT: No such file or directory"};
+      "tobulletin: cannot open configuration file cfg.txt: No such file or directory"};
   EXPECT_EQ(platform.console.diagnostics, cause);
   EXPECT_TRUE(platform.interpreter.calls.empty());
 }

@@ -43,7 +43,7 @@ TEST_F(OddBoard, AFifoOrADeviceNamedLikeAPlayerFileEndsTheRunAtOnce) {
   const ProgramResult fifo = run();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(fifo.out, "Processing User Number 1 with 5 experience.\r\n" + kTrapOutput);
-  EXPECT_EQ(fifo.err, "tobulletin: cannot read player file X.DAT: not a regular file\n");
+  EXPECT_EQ(fifo.err, "tobulletin: cannot read player file users/X.DAT: not a regular file\n");
   EXPECT_EQ(fifo.status, 1);
   EXPECT_FALSE(board.exists("TOPTEN.ANS"));
 
@@ -52,7 +52,7 @@ TEST_F(OddBoard, AFifoOrADeviceNamedLikeAPlayerFileEndsTheRunAtOnce) {
   std::filesystem::remove(board.root() / "users/X.DAT");
   ASSERT_EQ(mknod((board.root() / "users/X.DAT").c_str(), S_IFCHR | 0600, makedev(4, 64)), 0);
   const ProgramResult device = run();
-  EXPECT_EQ(device.err, "tobulletin: cannot read player file X.DAT: not a regular file\n");
+  EXPECT_EQ(device.err, "tobulletin: cannot read player file users/X.DAT: not a regular file\n");
   EXPECT_EQ(device.status, 1);
 }
 
@@ -82,12 +82,12 @@ TEST_F(OddBoard, ABulletinOfTheLongestNameIsReplaced) {
 TEST_F(OddBoard, ABulletinPathEndingInASeparatorIsRefused) {
   board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
   std::filesystem::create_directory(board.root() / "BULL");
-  for (const char* path : {"BULL\\", "BULL/"}) {
-    board.write("bulletin.cfg", std::string("reserved\r\n") + path + "\r\nTOPTEN.ASC\r\n");
+  for (const std::string path : {"BULL\\", "BULL/"}) {
+    board.write("bulletin.cfg", "reserved\r\n" + path + "\r\nTOPTEN.ASC\r\n");
     const ProgramResult result = run();
     EXPECT_TRUE(result.out.ends_with(kTrapOutput));
     EXPECT_EQ(result.err,
-              "tobulletin: cannot create colour bulletin BULL/: its last name is empty\n");
+              "tobulletin: cannot create colour bulletin " + path + ": its last name is empty\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_FALSE(board.exists("BULL/TOPTEN.ANS"));
     EXPECT_TRUE(std::filesystem::is_empty(board.root() / "BULL"));

@@ -78,7 +78,7 @@ TEST_F(BulletinBoard, APlainPathInAMissingDirectoryLeavesTheNewColourAndTheOldPl
   board.write("old/TOPTEN.ASC", "yesterday");
   const ProgramResult result = run("TOPTEN.ANS", "missing\\TOPTEN.ASC");
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("cannot create plain bulletin missing/TOPTEN.ASC"), std::string::npos);
+  EXPECT_NE(result.err.find("cannot create plain bulletin missing\\TOPTEN.ASC"), std::string::npos);
   EXPECT_EQ(board.read("TOPTEN.ANS").substr(board.read("TOPTEN.ANS").size() - 2), "\r\n");
   EXPECT_NE(board.read("TOPTEN.ANS").find("Automatic Bulletin Creator!"), std::string::npos);
   EXPECT_EQ(board.read("old/TOPTEN.ASC"), "yesterday");

@@ -39,15 +39,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfiguration{"MissingFile",
                          {"missing.cfg"},
                          std::nullopt,
-                         "cannot open configuration file MISSING.CFG: No such file or directory"},
+                         "cannot open configuration file missing.cfg: No such file or directory"},
         BadConfiguration{"TwoFieldsOnly",
                          {"bulletin.cfg"},
                          "x\r\nTOP.ANS\r\n",
-                         "a field is missing at the end of configuration file BULLETIN.CFG"},
+                         "a field is missing at the end of configuration file bulletin.cfg"},
         BadConfiguration{"EmptyFile",
                          {"bulletin.cfg"},
                          "",
-                         "a field is missing at the end of configuration file BULLETIN.CFG"}),
+                         "a field is missing at the end of configuration file bulletin.cfg"}),
     [](const ::testing::TestParamInfo<BadConfiguration>& param) {
       return std::string(param.param.name);
     });

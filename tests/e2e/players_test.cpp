@@ -71,7 +71,7 @@ TEST(PlayerRun, ADirectoryNamedLikeAPlayerFileEndsTheRunBeforeItsProgressLine) {
   std::filesystem::create_directory(listed.board.root() / "users/X.DAT");
   const ProgramResult result = listed.run();
   EXPECT_EQ(result.out, "Processing User Number 1 with 5 experience.\r\n" + kTrapOutput);
-  EXPECT_EQ(result.err, "tobulletin: cannot read player file X.DAT: Is a directory\n");
+  EXPECT_EQ(result.err, "tobulletin: cannot read player file users/X.DAT: Is a directory\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_FALSE(listed.board.exists("TOPTEN.ANS"));
   EXPECT_FALSE(listed.board.exists("TOPTEN.ASC"));
@@ -81,7 +81,10 @@ TEST(PlayerRun, AMissingPlayerDirectoryEndsTheRunAfterTheListingIsDeleted) {
   ListedBoard listed("File not found\r\n");
   const ProgramResult result = listed.run();
   EXPECT_EQ(result.out, kTrapOutput);
-  EXPECT_EQ(result.err, "tobulletin: cannot enter directory users: No such file or directory\n");
+  EXPECT_EQ(result.err, "tobulletin: cannot enter directory users in " +
+                            std::filesystem::canonical(listed.board.root()).string() +
+                            ": No such file or directory; a run starts in the game's directory, "
+                            "or in the one named with -C\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_FALSE(listed.board.exists("userlist.txt"));
 }

@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OutputIsADirectory",
                     {"/C", "dir users\\*.dat >USERS"},
                     -1,
-                    "tobulletin-shell: cannot create output file USERS: Is a directory\n"},
+                    "tobulletin-shell: cannot create output file users: Is a directory\n"},
         FailureCase{"OutputDoesNotFit",
                     {"/C", kListingCommand},
                     100,

@@ -9,8 +9,10 @@
 namespace tobulletin::testing {
 namespace {
 
-std::string label(std::string_view kind, const std::string& path) {
-  return std::string(kind) + " " + path;
+/// A file not found, named as the user wrote it.
+std::string missing(const FileLabel& label, const std::string& path) {
+  return std::string(label.kind) + " " +
+         (label.written.empty() ? path : std::string(label.written));
 }
 
 class StringReplacementFile : public ReplacementFile {
@@ -54,37 +56,42 @@ std::string FakeFileSystem::fullPath(const std::string& path) const {
 }
 
 std::unique_ptr<SequentialFile> FakeFileSystem::openSequential(const std::string& path,
-                                                               std::string_view kind) {
+                                                               const FileLabel& label) {
   log.push_back("open " + fullPath(path));
   const auto found = files.find(fullPath(path));
-  if (found == files.end()) failWithSystemError("cannot open", label(kind, path), ENOENT);
-  return std::make_unique<StringSequentialFile>(found->second);
+  if (found == files.end()) failWithSystemError("cannot open", missing(label, path), ENOENT);
+  return std::make_unique<StringSequentialFile>(found->second, found->first);
+}
+
+std::unique_ptr<SequentialFile> FakeFileSystem::openOwnFile(const std::string& path,
+                                                            const FileLabel& label) {
+  return openSequential(path, label);
 }
 
 std::unique_ptr<PositionedFile> FakeFileSystem::openPositioned(const std::string& path,
-                                                               std::string_view kind) {
+                                                               const FileLabel& label) {
   log.push_back("open " + fullPath(path));
   if (directories.contains(fullPath(path)))
-    failWithSystemError("cannot open", label(kind, path), EISDIR);
+    failWithSystemError("cannot read", std::string(label.kind) + " " + fullPath(path), EISDIR);
   const auto found = files.find(fullPath(path));
   if (found == files.end()) return nullptr;
-  return std::make_unique<StringPositionedFile>(found->second);
+  return std::make_unique<StringPositionedFile>(found->second, found->first);
 }
 
 std::unique_ptr<ReplacementFile> FakeFileSystem::replaceFile(const std::string& path,
-                                                             std::string_view kind) {
+                                                             const FileLabel& label) {
   log.push_back("replace " + fullPath(path));
   const auto slash = fullPath(path).rfind('/');
   const std::string directory = slash == std::string::npos ? "" : fullPath(path).substr(0, slash);
   if (!directories.contains(directory))
-    failWithSystemError("cannot create", label(kind, path), ENOENT);
+    failWithSystemError("cannot create", missing(label, path), ENOENT);
   return std::make_unique<StringReplacementFile>(*this, fullPath(path));
 }
 
-void FakeFileSystem::removeFile(const std::string& path, std::string_view kind) {
+void FakeFileSystem::removeFile(const std::string& path, const FileLabel& label) {
   log.push_back("remove " + fullPath(path));
   if (files.erase(fullPath(path)) == 0)
-    failWithSystemError("cannot remove", label(kind, path), ENOENT);
+    failWithSystemError("cannot remove", missing(label, path), ENOENT);
 }
 
 void FakeFileSystem::changeDirectory(const std::string& path) {

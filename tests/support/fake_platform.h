@@ -17,28 +17,35 @@ namespace tobulletin::testing {
 /// A file read from start to end, held in memory; counts its reads.
 class StringSequentialFile : public SequentialFile {
  public:
-  explicit StringSequentialFile(std::string content) : content_(std::move(content)) {}
+  explicit StringSequentialFile(std::string content, std::string path = {})
+      : content_(std::move(content)), path_(std::move(path)) {}
   std::size_t read(char* buffer, std::size_t size) override;
+  const std::string& path() const override { return path_; }
   int reads = 0;
 
  private:
   std::string content_;
+  std::string path_;
   std::size_t position_ = 0;
 };
 
 /// A file read at offsets, held in memory; counts its reads.
 class StringPositionedFile : public PositionedFile {
  public:
-  explicit StringPositionedFile(std::string content) : content_(std::move(content)) {}
+  explicit StringPositionedFile(std::string content, std::string path = {})
+      : content_(std::move(content)), path_(std::move(path)) {}
   std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+  const std::string& path() const override { return path_; }
   int reads = 0;
 
  private:
   std::string content_;
+  std::string path_;
 };
 
 /// An in-memory board. Paths are kept as written, relative to the board's top, with the
-/// current directory in front; it logs what was opened and removed so tests can assert it.
+/// current directory in front, and files found are named so; it logs what was opened and
+/// removed so tests can assert it.
 class FakeFileSystem : public FileSystem {
  public:
   std::map<std::string, std::string> files;
@@ -51,12 +58,15 @@ class FakeFileSystem : public FileSystem {
   bool failDiscards = false;            // a device error while a replacement is dropped
 
   std::unique_ptr<SequentialFile> openSequential(const std::string& path,
-                                                 std::string_view kind) override;
+                                                 const FileLabel& label) override;
+  /// Logged as "open PATH", like openSequential.
+  std::unique_ptr<SequentialFile> openOwnFile(const std::string& path,
+                                              const FileLabel& label) override;
   std::unique_ptr<PositionedFile> openPositioned(const std::string& path,
-                                                 std::string_view kind) override;
+                                                 const FileLabel& label) override;
   std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
-                                               std::string_view kind) override;
-  void removeFile(const std::string& path, std::string_view kind) override;
+                                               const FileLabel& label) override;
+  void removeFile(const std::string& path, const FileLabel& label) override;
   void changeDirectory(const std::string& path) override;
   void returnToStart() override;
 
