@@ -95,5 +95,26 @@ TEST_F(OddBoard, ABulletinPathEndingInASeparatorIsRefused) {
   EXPECT_FALSE(board.exists("TOPTEN.ASC"));
 }
 
+TEST_F(OddBoard, ACauseNamesFilesAsTheUserWroteThemOrAsTheyStandOnDisk) {
+  const ProgramResult missing =
+      board.run(TOBULLETIN_PROGRAM, {.arguments = {"t.cfg"}, .input = "k"});
+  EXPECT_EQ(missing.err,
+            "tobulletin: cannot open configuration file t.cfg: No such file or directory\n");
+
+  board.write("t.cfg", "reserved\r\nTOPTEN.ANS\r\n");
+  const ProgramResult shortFile =
+      board.run(TOBULLETIN_PROGRAM, {.arguments = {"T.CFG"}, .input = "k"});
+  EXPECT_EQ(shortFile.err,
+            "tobulletin: a field is missing at the end of configuration file t.cfg\n");
+
+  board.write("t.cfg", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n");
+  board.write("users/old.dat", std::string("\x2c\x01", 2) + "a name too long for its record");
+  const ProgramResult badPlayer =
+      board.run(TOBULLETIN_PROGRAM, {.arguments = {"t.cfg"}, .input = "k"});
+  EXPECT_EQ(badPlayer.err,
+            "tobulletin: name length 300 does not fit a record in player file users/old.dat\n");
+  EXPECT_EQ(badPlayer.status, 1);
+}
+
 }  // namespace
 }  // namespace tobulletin::testing
