@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,16 +68,40 @@ std::string ownerName(uid_t owner) {
   return "user " + std::to_string(owner);
 }
 
+/// One name of a path on its way. Names that come from a link's target are walked but never
+/// shown: a failure names the path the way the user and the board know it.
+struct WalkName {
+  std::string text;
+  bool shown;
+};
+
+/// The names of `path` to walk, never none: a path that names its start ("/", ".") walks ".".
+std::deque<WalkName> namesOf(const std::string& path, bool shown) {
+  std::deque<WalkName> names;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string name = path.substr(start, end - start);
+    start = end + 1;
+    if (!name.empty() && name != ".") names.push_back({std::move(name), shown});
+  }
+  if (names.empty()) names.push_back({".", false});
+  return names;
+}
+
+/// The links of /proc (/proc/self, /proc/self/fd/1 behind /dev/stdout) are the kernel's, made
+/// for this very process, and no other user can plant one there; some name no path at all.
+bool holdsKernelsLinks(int directory) {
+  struct statfs status;
+  return fstatfs(directory, &status) == 0 && status.f_type == PROC_SUPER_MAGIC;
+}
+
 }  // namespace
 
 /// A path on its way: the directory reached so far and the names still to walk, the last of
-/// which is the file's own. Names that come from a link's target are walked but never shown:
-/// a failure names the path the way the user and the board know it.
+/// which is the file's own.
 struct PosixFileSystem::Walk {
-  struct Name {
-    std::string text;
-    bool shown;
-  };
+  using Name = WalkName;
 
   Walk(std::string walked, const FileLabel& named, std::string_view failing)
       : path(std::move(walked)), label(named), operation(failing) {}
@@ -141,14 +167,7 @@ PosixFileSystem::Walk PosixFileSystem::walkToLastName(const std::string& path,
   } else {
     walk.shown = shownCurrent_;
   }
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string name = path.substr(start, end - start);
-    start = end + 1;
-    if (!name.empty() && name != ".") walk.pending.push_back({name, true});
-  }
-  if (walk.pending.empty()) walk.pending.push_back({".", false});
+  walk.pending = namesOf(path, true);
   enterAllButLast(walk);
   return walk;
 }
@@ -163,17 +182,21 @@ void PosixFileSystem::enterAllButLast(Walk& walk) {
 
 void PosixFileSystem::enter(Walk& walk, std::string_view text, bool shown) {
   std::string used;
-  const int fd = onName(
+  int fd = onName(
       walk, text,
       [this](int directory, const char* entry) {
         return openat(directory, entry, kDirectoryFlags | (rootRule_ ? O_NOFOLLOW : 0));
       },
       used);
-  if (fd < 0) {
-    const int error = errno;
-    if (rootRule_ && (error == ENOTDIR || error == ELOOP) && followLink(walk, used, shown)) return;
-    walk.fail(labelOfMissing(walk), error);
+  if (fd < 0 && rootRule_ && (errno == ENOTDIR || errno == ELOOP)) {
+    if (!holdsKernelsLinks(walk.directory)) {
+      if (followLink(walk, used, shown)) return;
+      errno = ENOTDIR;
+    } else {
+      fd = openat(walk.directory, used.c_str(), kDirectoryFlags);
+    }
   }
+  if (fd < 0) walk.fail(labelOfMissing(walk), errno);
   walk.moveTo(FileDescriptor(fd));
   if (shown) walk.shown = joinPath(walk.shown, used);
 }
@@ -229,15 +252,7 @@ bool PosixFileSystem::followLink(Walk& walk, const std::string& name, bool shown
   if (length < 0) walk.fail(labelOfMissing(walk), errno);
   const std::string target(buffer.data(), static_cast<std::size_t>(length));
   walk.shown = linkPath;
-  std::deque<Walk::Name> names;
-  for (std::size_t start = 0; start <= target.size();) {
-    std::size_t end = target.find('/', start);
-    if (end == std::string::npos) end = target.size();
-    const std::string part = target.substr(start, end - start);
-    start = end + 1;
-    if (!part.empty() && part != ".") names.push_back({part, false});
-  }
-  if (names.empty()) names.push_back({".", false});
+  const std::deque<Walk::Name> names = namesOf(target, false);
   walk.pending.insert(walk.pending.begin(), names.begin(), names.end());
   if (target.starts_with('/')) walk.moveTo(FileDescriptor(open("/", kDirectoryFlags)));
   return true;
@@ -254,6 +269,7 @@ int PosixFileSystem::openLastName(Walk& walk, int flags, bool linkIsRefused, std
         },
         used);
     if (fd >= 0 || !noFollow || linkIsRefused || errno != ELOOP) return fd;
+    if (holdsKernelsLinks(walk.directory)) return openat(walk.directory, used.c_str(), flags);
     walk.pending.pop_front();
     if (!followLink(walk, used, name.shown)) {
       errno = ELOOP;
@@ -337,7 +353,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
     }
     exists = !S_ISLNK(status.st_mode);
     if (exists || ownFile) break;
-    if (!rootRule_) {
+    if (!rootRule_ || holdsKernelsLinks(walk.directory)) {
       // A link to a device or a FIFO (/dev/stdout) is written through, as the system follows it.
       struct stat target;
       if (fstatat(walk.directory, used.c_str(), &target, 0) == 0 && !S_ISREG(target.st_mode) &&

@@ -120,6 +120,15 @@ TEST_F(RootBoard, RootsOwnLinksAreFollowed) {
   EXPECT_NE(board.read("TOPTEN.ASC").find("Kestrel"), std::string::npos);
 }
 
+TEST_F(RootBoard, TheKernelsLinksAreFollowed) {
+  // /dev/stdout leads through /proc/self/fd/1 to the pipe the test reads.
+  board.write("bulletin.cfg", "reserved\r\n/dev/stdout\r\nTOPTEN.ASC\r\n");
+  const ProgramResult result = run();
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("Automatic Bulletin Creator!"), std::string::npos);
+}
+
 TEST_F(RootBoard, AnotherUserFollowsTheLinksOfItsOwnBoard) {
   // The board lives where that user can reach it, and belongs to it.
   fs::permissions(board.root(), fs::perms(0755));
