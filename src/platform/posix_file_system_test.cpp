@@ -132,6 +132,36 @@ TEST_F(PosixFileSystemTest, NewFileGetsTheUmaskModeAndALinkKeepsWorking) {
   EXPECT_EQ(get("real/target.ans"), "through");
 }
 
+TEST_F(PosixFileSystemTest, ReturnsToTheStartThroughALinkAndNamesFilesFromThere) {
+  put("game/users/kestrel.dat", "k");
+  fs::create_directory_symlink("game/users", "users");
+  PosixFileSystem files;
+  files.changeDirectory("USERS");
+  const auto kestrel = files.openPositioned("KESTREL.DAT", "player file");
+  ASSERT_NE(kestrel, nullptr);
+  EXPECT_EQ(kestrel->path(), "users/kestrel.dat");
+  files.returnToStart();
+  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(root_));
+  EXPECT_EQ(files.openSequential("Game/Users/KESTREL.DAT", "test file")->path(),
+            "game/users/kestrel.dat");
+}
+
+TEST_F(PosixFileSystemTest, TheRunsOwnFilesAreNeverReachedThroughALink) {
+  put("elsewhere.txt", "kept");
+  fs::create_symlink("elsewhere.txt", "USERLIST.TXT");
+  PosixFileSystem files;
+  EXPECT_THROW(files.openOwnFile("userlist.txt", "listing file"), RunFailure);
+  auto listing = files.replaceOwnFile("userlist.txt", "output file");
+  listing->write("listing");
+  listing->commit();
+  EXPECT_FALSE(fs::is_symlink("USERLIST.TXT"));
+  EXPECT_EQ(get("USERLIST.TXT"), "listing");
+  EXPECT_EQ(get("elsewhere.txt"), "kept");
+  EXPECT_EQ(readAll(*files.openOwnFile("userlist.txt", "listing file")), "listing");
+  files.removeFile("userlist.txt", "listing file");
+  EXPECT_FALSE(fs::exists("USERLIST.TXT"));
+}
+
 TEST_F(PosixFileSystemTest, FailuresNameTheOperationThePathAndTheReason) {
   PosixFileSystem files;
   try {
