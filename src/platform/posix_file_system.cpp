@@ -101,55 +101,59 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
                      ": its last name is empty");
   }
   Walk walk = walker_.walkToLastName(path, label, "cannot create");
-  std::string used;
-  struct stat status;
-  bool exists = false;
+  const Target target = findTarget(walk, ownFile);
+  const std::string named = walker_.labelOf(walk, target.name);
+  mode_t mode = newFileMode_;
+  if (target.existing) {
+    const mode_t type = target.existing->st_mode;
+    if (S_ISDIR(type)) failWithSystemError("cannot create", named, EISDIR);
+    if (!S_ISREG(type)) {
+      // A device or a FIFO such as /dev/null cannot be replaced by renaming, and must never be.
+      FileDescriptor fd(openat(walk.directory, target.name.c_str(),
+                               O_WRONLY | O_TRUNC | O_CLOEXEC | (target.viaLink ? 0 : O_NOFOLLOW)));
+      if (!fd.valid()) failWithSystemError("cannot create", named, errno);
+      return inPlaceFile(std::move(fd), named);
+    }
+    mode = type & 07777;
+  }
+  FileDescriptor directory(openat(walk.directory, ".", kDirectoryFlags));
+  if (!directory.valid()) failWithSystemError("cannot create", named, errno);
+  return replacementIn(std::move(directory), target.name, mode,
+                       {.sync = !ownFile, .removeLeftovers = !ownFile}, named);
+}
+
+PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {
   for (;;) {
     const WalkName name = walk.pending.front();
+    Target target;
+    struct stat status;
     const int found = walker_.onName(
         walk, name.text,
         [&](int directory, const char* entry) {
           return fstatat(directory, entry, &status, AT_SYMLINK_NOFOLLOW);
         },
-        used);
+        target.name);
     if (found != 0) {
-      if (errno != ENOENT) walk.fail(walker_.labelOf(walk, used), errno);
-      break;
+      if (errno != ENOENT) walk.fail(walker_.labelOf(walk, target.name), errno);
+      return target;
     }
-    exists = !S_ISLNK(status.st_mode);
-    if (exists || ownFile) break;
-    if (walker_.systemMayFollow(walk)) {
-      // A link to a device or a FIFO (/dev/stdout) is written through, as the system follows it.
-      struct stat target;
-      if (fstatat(walk.directory, used.c_str(), &target, 0) == 0 && !S_ISREG(target.st_mode) &&
-          !S_ISDIR(target.st_mode)) {
-        FileDescriptor fd(openat(walk.directory, used.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-        if (!fd.valid()) walk.fail(walker_.labelOf(walk, used), errno);
-        return inPlaceFile(std::move(fd), walker_.labelOf(walk, used));
-      }
+    if (!S_ISLNK(status.st_mode)) target.existing = status;
+    if (target.existing || ownFile) return target;
+    // A link to a device or a FIFO (/dev/stdout) is written through, as the system follows it.
+    if (walker_.systemMayFollow(walk) &&
+        fstatat(walk.directory, target.name.c_str(), &status, 0) == 0 && !S_ISREG(status.st_mode) &&
+        !S_ISDIR(status.st_mode)) {
+      target.existing = status;
+      target.viaLink = true;
+      return target;
     }
     // Replace the file the link points to, so that the link keeps working.
     walk.pending.pop_front();
-    walker_.followLink(walk, used, name.shown);
+    // A link that is gone by now was swapped for something else under the run's feet.
+    if (!walker_.followLink(walk, target.name, name.shown))
+      walk.fail(walker_.labelOfMissing(walk), ENOENT);
     walker_.enterAllButLast(walk);
   }
-  const std::string named = walker_.labelOf(walk, used);
-  mode_t mode = newFileMode_;
-  if (exists) {
-    if (S_ISDIR(status.st_mode)) failWithSystemError("cannot create", named, EISDIR);
-    if (!S_ISREG(status.st_mode)) {
-      // A device or a FIFO such as /dev/null cannot be replaced by renaming, and must never be.
-      FileDescriptor fd(
-          openat(walk.directory, used.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
-      if (!fd.valid()) failWithSystemError("cannot create", named, errno);
-      return inPlaceFile(std::move(fd), named);
-    }
-    mode = status.st_mode & 07777;
-  }
-  FileDescriptor directory(openat(walk.directory, ".", kDirectoryFlags));
-  if (!directory.valid()) failWithSystemError("cannot create", named, errno);
-  return replacementIn(std::move(directory), used, mode,
-                       {.sync = !ownFile, .removeLeftovers = !ownFile}, named);
 }
 
 void PosixFileSystem::removeFile(const std::string& path, const FileLabel& label) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -47,6 +48,16 @@ class PosixFileSystem : public FileSystem {
                                                  bool linkIsRefused);
   std::unique_ptr<ReplacementFile> replace(const std::string& path, const FileLabel& label,
                                            bool ownFile);
+
+  /// What the last name of a walk to be replaced stands for.
+  struct Target {
+    std::string name;                     // in the walk's directory, as it stands on disk
+    std::optional<struct stat> existing;  // nothing for a new file
+    bool viaLink = false;                 // a device or FIFO that a link leads to
+  };
+  /// Follows the links at the walk's last name to the file they lead to, unless `ownFile`: a
+  /// link there is then replaced itself.
+  Target findTarget(Walk& walk, bool ownFile);
 
   FileDescriptor startDirectory_;
   DirectoryKey startKey_;
