@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "e2e/board.h"
 #include "support/boards.h"
@@ -22,9 +23,9 @@ struct KillPoint {
   bool colourReplaced;  // whether the new colour bulletin is in place before it
 };
 
-class KilledRuns : public ::testing::TestWithParam<KillPoint> {
+class KillBoard : public ::testing::Test {
  protected:
-  KilledRuns() {
+  KillBoard() {
     board.write("bulletin.cfg", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n");
     board.write("TOPTEN.ANS", kOldColour);
     board.write("TOPTEN.ASC", kOldPlain);
@@ -35,13 +36,17 @@ class KilledRuns : public ::testing::TestWithParam<KillPoint> {
     return board.run(TOBULLETIN_PROGRAM, {.arguments = {"bulletin.cfg"}, .input = "k"});
   }
 
+  /// A run under strace with `options`, such as "-e inject=...".
+  ProgramResult runTraced(std::vector<std::string> options) const {
+    options.insert(options.end(), {TOBULLETIN_PROGRAM, "bulletin.cfg"});
+    return board.run(kStrace, {.arguments = options, .input = "k"});
+  }
+
   /// A run killed on entering the `when`-th call of `syscall`.
   ProgramResult runKilledAt(const KillPoint& point) const {
-    const std::string inject = std::string("inject=") + point.syscall +
-                               ":signal=SIGKILL:when=" + std::to_string(point.when);
-    return board.run(kStrace, {.arguments = {"-o", "/dev/null", "-e", inject, TOBULLETIN_PROGRAM,
-                                             "bulletin.cfg"},
-                               .input = "k"});
+    return runTraced({"-o", "/dev/null", "-e",
+                      std::string("inject=") + point.syscall +
+                          ":signal=SIGKILL:when=" + std::to_string(point.when)});
   }
 
   /// The names in the board's top directory but its own files.
@@ -57,6 +62,8 @@ class KilledRuns : public ::testing::TestWithParam<KillPoint> {
 
   Board board;
 };
+
+class KilledRuns : public KillBoard, public ::testing::WithParamInterface<KillPoint> {};
 
 TEST_P(KilledRuns, LeaveTheOldBulletinsWholeAndTheNextRunCleansUp) {
   if (!std::filesystem::exists(kStrace)) GTEST_SKIP() << "strace is not installed";
@@ -88,6 +95,38 @@ INSTANTIATE_TEST_SUITE_P(Bulletins, KilledRuns,
                          [](const ::testing::TestParamInfo<KillPoint>& param) {
                            return std::string(param.param.name);
                          });
+
+TEST_F(KillBoard, WithoutUnnamedFilesANamedTemporaryServesAndAKillLeavesItToTheNextRun) {
+  if (!std::filesystem::exists(kStrace)) GTEST_SKIP() << "strace is not installed";
+  // Which of the run's openat calls asks for the colour bulletin's unnamed file.
+  const std::filesystem::path trace = board.root().string() + ".trace";
+  ASSERT_EQ(runTraced({"-o", trace, "-e", "trace=openat"}).status, 0);
+  std::ifstream lines(trace);
+  int call = 0;
+  int unnamed = 0;
+  for (std::string line; std::getline(lines, line) && unnamed == 0;) {
+    if (line.starts_with("openat(")) ++call;
+    if (line.find("O_TMPFILE") != std::string::npos) unnamed = call;
+  }
+  std::filesystem::remove(trace);
+  ASSERT_GT(unnamed, 0);
+  board.write("TOPTEN.ANS", kOldColour);
+
+  // The file system refuses it, as one without O_TMPFILE does; the run dies at the sync.
+  const ProgramResult killed = runTraced(
+      {"-o", "/dev/null", "-e", "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed),
+       "-e", "inject=fsync:signal=SIGKILL:when=1"});
+  EXPECT_EQ(killed.status, 128 + 9);
+  EXPECT_EQ(board.read("TOPTEN.ANS"), kOldColour);
+  ASSERT_EQ(leftovers().size(), 1u);
+  EXPECT_TRUE(leftovers()[0].starts_with(".tobulletin."));
+
+  const ProgramResult fallback = runTraced(
+      {"-o", "/dev/null", "-e", "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed)});
+  EXPECT_EQ(fallback.status, 0) << fallback.err;
+  EXPECT_NE(board.read("TOPTEN.ANS").find("Automatic Bulletin Creator!"), std::string::npos);
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
 
 }  // namespace
 }  // namespace tobulletin::testing
