@@ -39,7 +39,10 @@ class KillBoard : public ::testing::Test {
   /// A run under strace with `options`, such as "-e inject=...".
   ProgramResult runTraced(std::vector<std::string> options) const {
     options.insert(options.end(), {TOBULLETIN_PROGRAM, "bulletin.cfg"});
-    return board.run(kStrace, {.arguments = options, .input = "k"});
+    // A sanitized build's leak check cannot work under ptrace.
+    return board.run(
+        kStrace,
+        {.arguments = options, .input = "k", .environment = {{"LSAN_OPTIONS", "detect_leaks=0"}}});
   }
 
   /// A run killed on entering the `when`-th call of `syscall`.
