@@ -143,7 +143,17 @@ std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::strin
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string& path,
                                                               std::string_view kind) {
-  std::string target = resolve(path);
+  return replaceTarget(resolve(path), path, kind);
+}
+
+std::unique_ptr<ReplacementFile> PosixFileSystem::replaceHostFile(const std::string& path,
+                                                                  std::string_view kind) {
+  return replaceTarget(path, path, kind);
+}
+
+std::unique_ptr<ReplacementFile> PosixFileSystem::replaceTarget(std::string target,
+                                                                const std::string& path,
+                                                                std::string_view kind) {
   mode_t mode = newFileMode_;
   struct stat status;
   if (lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {

@@ -24,6 +24,8 @@ class PosixFileSystem : public FileSystem {
                                                  std::string_view kind) override;
   std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
                                                std::string_view kind) override;
+  std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
+                                                   std::string_view kind) override;
   void removeFile(const std::string& path, std::string_view kind) override;
   void changeDirectory(const std::string& path) override;
 
@@ -44,6 +46,9 @@ class PosixFileSystem : public FileSystem {
   /// capitals (no directory is read) or in small letters (the directory is read once).
   template <typename Operation>
   int onResolved(const std::string& path, Operation operation);
+  /// Starts the replacement of `target`, the file that `path` names.
+  std::unique_ptr<ReplacementFile> replaceTarget(std::string target, const std::string& path,
+                                                 std::string_view kind);
 
   std::string currentDirectory_;
   mode_t newFileMode_;

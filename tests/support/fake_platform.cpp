@@ -74,6 +74,17 @@ std::unique_ptr<PositionedFile> FakeFileSystem::openPositioned(const std::string
 std::unique_ptr<ReplacementFile> FakeFileSystem::replaceFile(const std::string& path,
                                                              std::string_view kind) {
   log.push_back("replace " + fullPath(path));
+  return startReplacement(path, kind);
+}
+
+std::unique_ptr<ReplacementFile> FakeFileSystem::replaceHostFile(const std::string& path,
+                                                                 std::string_view kind) {
+  log.push_back("replace host " + fullPath(path));
+  return startReplacement(path, kind);
+}
+
+std::unique_ptr<ReplacementFile> FakeFileSystem::startReplacement(const std::string& path,
+                                                                  std::string_view kind) {
   const auto slash = fullPath(path).rfind('/');
   const std::string directory = slash == std::string::npos ? "" : fullPath(path).substr(0, slash);
   if (!directories.contains(directory))

@@ -44,7 +44,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, std::string> files;
   std::set<std::string> directories{""};
   std::string currentDirectory;
-  std::vector<std::string> log;         // "open PATH", "remove PATH", "replace PATH", "cd PATH"
+  std::vector<std::string> log;  // "open P", "remove P", "replace P", "replace host P", "cd P"
   std::vector<std::size_t> writeSizes;  // of every write into a replacement file
   bool failWrites = false;              // a full disk: every write into a replacement fails
   bool failDiscards = false;            // a device error while a replacement is dropped
@@ -55,10 +55,15 @@ class FakeFileSystem : public FileSystem {
                                                  std::string_view kind) override;
   std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
                                                std::string_view kind) override;
+  std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
+                                                   std::string_view kind) override;
   void removeFile(const std::string& path, std::string_view kind) override;
   void changeDirectory(const std::string& path) override;
 
   std::string fullPath(const std::string& path) const;
+
+ private:
+  std::unique_ptr<ReplacementFile> startReplacement(const std::string& path, std::string_view kind);
 };
 
 /// Console text and diagnostics captured as strings; the pause returns at once.
