@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "fuzzed_board.h"
 #include "output/cp437.h"
 #include "output/edition_name.h"
 #include "output/html_edition.h"
@@ -18,31 +19,8 @@
 namespace {
 
 using tobulletin::Player;
-using tobulletin::PlayerTable;
-using tobulletin::TopTenTable;
 
-struct Board {
-  PlayerTable table;
-  TopTenTable topTen{};
-};
-
-Board boardOf(FuzzedDataProvider& data) {
-  Board board;
-  const auto players = data.ConsumeIntegralInRange<std::size_t>(0, 2 * tobulletin::kRankCount);
-  for (std::size_t n = 1; n <= players; ++n) {
-    Player& player = board.table.players.emplace_back();
-    player.displayName = tobulletin::ShortText<tobulletin::kNameWidth>::from(
-        data.ConsumeRandomLengthString(tobulletin::kNameWidth));
-    player.fileStem = tobulletin::ShortText<tobulletin::kStemWidth>::from(
-        data.ConsumeRandomLengthString(tobulletin::kStemWidth));
-    player.level = data.ConsumeIntegral<std::int16_t>();
-    player.experience = data.ConsumeIntegral<std::int16_t>();
-    player.gold = data.ConsumeIntegral<std::int16_t>();
-  }
-  for (auto& entry : board.topTen)
-    entry.playerIndex = data.ConsumeIntegralInRange<std::size_t>(0, players);
-  return board;
-}
+using Board = tobulletin::fuzzing::FuzzedBoard;
 
 /// The number of tags in a page: every '<' opens one, since a name's '<' is a reference.
 std::size_t tagsIn(const std::string& page) {
@@ -88,7 +66,7 @@ void checkJson(const Board& board) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);
-  const Board board = boardOf(data);
+  const Board board = tobulletin::fuzzing::fuzzedBoard(data);
   checkPage(board);
   checkJson(board);
   return 0;
