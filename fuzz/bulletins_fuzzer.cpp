@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "fuzzed_board.h"
 #include "output/colour_bulletin.h"
 #include "output/plain_bulletin.h"
 #include "support/string_channel.h"
@@ -19,8 +20,6 @@
 namespace {
 
 using tobulletin::Player;
-using tobulletin::PlayerTable;
-using tobulletin::TopTenTable;
 
 constexpr std::size_t kLabelWidth = 3;
 // A plain rank row besides its name and number texts: the label, "   Level", "Experience:",
@@ -32,28 +31,7 @@ constexpr std::size_t kColourRowFixed = 97;
 constexpr std::string_view kBoldRed = "\x1b[1;31m";
 constexpr std::string_view kBoldGreen = "\x1b[1;32m";
 
-struct Board {
-  PlayerTable table;
-  TopTenTable topTen{};
-};
-
-Board boardOf(FuzzedDataProvider& data) {
-  Board board;
-  const auto players = data.ConsumeIntegralInRange<std::size_t>(0, 2 * tobulletin::kRankCount);
-  for (std::size_t n = 1; n <= players; ++n) {
-    Player& player = board.table.players.emplace_back();
-    player.displayName = tobulletin::ShortText<tobulletin::kNameWidth>::from(
-        data.ConsumeRandomLengthString(tobulletin::kNameWidth));
-    player.level = data.ConsumeIntegral<std::int16_t>();
-    player.experience = data.ConsumeIntegral<std::int16_t>();
-    player.gold = data.ConsumeIntegral<std::int16_t>();
-  }
-  for (auto& entry : board.topTen) {
-    entry.playerIndex = data.ConsumeIntegralInRange<std::size_t>(0, players);
-    entry.bestExperience = data.ConsumeIntegral<std::int16_t>();
-  }
-  return board;
-}
+using Board = tobulletin::fuzzing::FuzzedBoard;
 
 bool isControl(char byte) {
   return static_cast<unsigned char>(byte) < 32 || byte == '\x7f';
@@ -130,7 +108,7 @@ void checkColour(const std::string& bulletin, const Board& board) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzedDataProvider data(bytes, size);
-  const Board board = boardOf(data);
+  const Board board = tobulletin::fuzzing::fuzzedBoard(data);
   tobulletin::testing::StringChannel plain;
   tobulletin::writePlainBulletin(plain, board.table, board.topTen);
   checkPlain(plain.bytes, board);

@@ -39,6 +39,11 @@ std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& 
   return std::make_unique<OutputChannel>(files.replaceFile(hostPath(path), {kind, path}));
 }
 
+std::unique_ptr<OutputChannel> openHostOutput(FileSystem& files, const std::string& path,
+                                              std::string_view kind) {
+  return std::make_unique<OutputChannel>(files.replaceHostFile(path, kind));
+}
+
 void closeOutput(OutputChannel& channel) {
   channel.close();
 }

@@ -34,6 +34,11 @@ class OutputChannel : public PrintChannel {
 std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& path,
                                           std::string_view kind);
 
+/// Starts a new file at `path`, a path of the host used as written: no '\' rule and no
+/// letter-case lookup.
+std::unique_ptr<OutputChannel> openHostOutput(FileSystem& files, const std::string& path,
+                                              std::string_view kind);
+
 /// Completes the file of `channel`.
 void closeOutput(OutputChannel& channel);
 

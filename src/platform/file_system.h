@@ -74,6 +74,10 @@ class FileSystem {
   /// Starts the replacement of `path`; throws RunFailure when it cannot be created.
   virtual std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
                                                        const FileLabel& label) = 0;
+  /// As replaceFile, for a path of the host as the sysop gave it: used as written, with no
+  /// letter-case lookup.
+  virtual std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
+                                                           const FileLabel& label) = 0;
   /// Removes the name `path`; a symbolic link there is removed, not what it points to.
   virtual void removeFile(const std::string& path, const FileLabel& label) = 0;
   virtual void changeDirectory(const std::string& path) = 0;

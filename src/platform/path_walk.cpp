@@ -118,8 +118,9 @@ std::string PathWalker::labelOfMissing(const Walk& walk) const {
 }
 
 Walk PathWalker::walkToLastName(const std::string& path, const FileLabel& label,
-                                std::string_view operation) {
+                                std::string_view operation, bool exactNames) {
   Walk walk(path, label, operation);
+  walk.exactNames = exactNames;
   if (path.starts_with('/')) {
     walk.moveTo(FileDescriptor(open("/", kDirectoryFlags)));
     walk.shown = "/";

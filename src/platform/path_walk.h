@@ -45,7 +45,8 @@ struct Walk {
   std::string shown;         // the directories walked, as they stand on disk, from the start
   std::deque<WalkName> pending;
   int links = 0;
-  std::string after;  // what a failure adds after its reason
+  std::string after;        // what a failure adds after its reason
+  bool exactNames = false;  // names used as written, with no letter-case lookup
 
   void moveTo(FileDescriptor fd);
   /// Throws "<operation> <named>: <reason><after>".
@@ -68,7 +69,8 @@ class PathWalker {
 
   /// Starts the walk of `path` and enters every directory before its last name; a failure
   /// reads "<operation> <label>: <reason>".
-  Walk walkToLastName(const std::string& path, const FileLabel& label, std::string_view operation);
+  Walk walkToLastName(const std::string& path, const FileLabel& label, std::string_view operation,
+                      bool exactNames = false);
   void enterAllButLast(Walk& walk);
   /// Enters the directory `name` of the walk, following a link there under the rule.
   void enter(Walk& walk, std::string_view name, bool shown);
@@ -112,6 +114,7 @@ int PathWalker::onName(const Walk& walk, std::string_view name, Operation operat
                        std::string& used) {
   used = name;
   if (name == "..") return operation(walk.directory, "..");
+  if (walk.exactNames) return operation(walk.directory, used.c_str());
   if (walk.directory == AT_FDCWD) {
     const auto known = names_.find(currentKey_);
     if (known != names_.end())

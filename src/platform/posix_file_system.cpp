@@ -85,23 +85,28 @@ std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::strin
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string& path,
                                                               const FileLabel& label) {
-  return replace(path, label, false);
+  return replace(path, label, {});
+}
+
+std::unique_ptr<ReplacementFile> PosixFileSystem::replaceHostFile(const std::string& path,
+                                                                  const FileLabel& label) {
+  return replace(path, label, {.exactNames = true});
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceOwnFile(const std::string& path,
                                                                  const FileLabel& label) {
-  return replace(path, label, true);
+  return replace(path, label, {.ownFile = true});
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& path,
-                                                          const FileLabel& label, bool ownFile) {
+                                                          const FileLabel& label, Replacing how) {
   if (path.empty() || path.back() == '/') {
     const std::string_view named = label.written.empty() ? std::string_view(path) : label.written;
     throw RunFailure("cannot create " + std::string(label.kind) + " " + std::string(named) +
                      ": its last name is empty");
   }
-  Walk walk = walker_.walkToLastName(path, label, "cannot create");
-  const Target target = findTarget(walk, ownFile);
+  Walk walk = walker_.walkToLastName(path, label, "cannot create", how.exactNames);
+  const Target target = findTarget(walk, how.ownFile);
   const std::string named = walker_.labelOf(walk, target.name);
   mode_t mode = newFileMode_;
   if (target.existing) {
@@ -119,7 +124,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
   FileDescriptor directory(openat(walk.directory, ".", kDirectoryFlags));
   if (!directory.valid()) failWithSystemError("cannot create", named, errno);
   return replacementIn(std::move(directory), target.name, mode,
-                       {.sync = !ownFile, .removeLeftovers = !ownFile}, named);
+                       {.sync = !how.ownFile, .removeLeftovers = !how.ownFile}, named);
 }
 
 PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {

@@ -34,6 +34,8 @@ class PosixFileSystem : public FileSystem {
   /// listing): a symbolic link there is replaced by name, never followed, and commit does not
   /// wait for the disk.
   std::unique_ptr<ReplacementFile> replaceOwnFile(const std::string& path, const FileLabel& label);
+  std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
+                                                   const FileLabel& label) override;
   void removeFile(const std::string& path, const FileLabel& label) override;
   /// A failure names the directory it looked in.
   void changeDirectory(const std::string& path) override;
@@ -46,8 +48,13 @@ class PosixFileSystem : public FileSystem {
  private:
   std::unique_ptr<SequentialFile> openForReading(const std::string& path, const FileLabel& label,
                                                  bool linkIsRefused);
+  /// How a replacement finds its target.
+  struct Replacing {
+    bool ownFile = false;     // the run's own file: a link there is replaced, never followed
+    bool exactNames = false;  // a host path as given: no letter-case lookup
+  };
   std::unique_ptr<ReplacementFile> replace(const std::string& path, const FileLabel& label,
-                                           bool ownFile);
+                                           Replacing how);
 
   /// What the last name of a walk to be replaced stands for.
   struct Target {

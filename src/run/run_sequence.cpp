@@ -14,6 +14,8 @@
 #include "output/bulletin_writer.h"
 #include "output/colour_bulletin.h"
 #include "output/console_channel.h"
+#include "output/html_edition.h"
+#include "output/json_edition.h"
 #include "output/output_file.h"
 #include "output/plain_bulletin.h"
 #include "platform/run_failure.h"
@@ -26,6 +28,9 @@ constexpr std::string_view kTrapMessage =
 // 73 ticks of the PC's 18.2 Hz clock.
 constexpr std::chrono::milliseconds kTrapPause{4011};
 constexpr std::string_view kPlayerDirectory = "users";
+
+/// Either edition for the web or for scripts: the whole file's text for the read and ranked board.
+using EditionWriter = std::string (*)(const PlayerTable& table, const TopTenTable& topTen);
 
 class BulletinRun {
  public:
@@ -60,6 +65,8 @@ class BulletinRun {
     platform_.files.returnToStart();
     writeBulletin(config_.colourBulletinPath, "colour bulletin", writeColourBulletin);
     writeBulletin(config_.plainBulletinPath, "plain bulletin", writePlainBulletin);
+    writeEdition(invocation_.htmlPath, "web edition", htmlEdition);
+    writeEdition(invocation_.jsonPath, "script edition", jsonEdition);
   }
 
   /// The bulletin stays open in the run until it is complete, so that endRun can drop it when
@@ -67,6 +74,16 @@ class BulletinRun {
   void writeBulletin(const std::string& path, std::string_view kind, BulletinWriter write) {
     bulletin_ = openOutput(platform_.files, path, kind);
     write(*bulletin_, players_, topTen_);
+    closeOutput(*bulletin_);
+    bulletin_.reset();
+  }
+
+  /// An edition is written only when the command line names its file, and is held open like a
+  /// bulletin so that a failure drops it.
+  void writeEdition(const std::string& path, std::string_view kind, EditionWriter edition) {
+    if (path.empty()) return;
+    bulletin_ = openHostOutput(platform_.files, path, kind);
+    bulletin_->printText(edition(players_, topTen_));
     closeOutput(*bulletin_);
     bulletin_.reset();
   }

@@ -28,6 +28,12 @@ class BoardRun : public ::testing::Test {
   int run(std::vector<std::string> environment = {}) {
     return runSequence({" cfg.txt", std::move(environment), "helper"}, platform.services);
   }
+  int runWithEditions(const std::string& htmlPath, const std::string& jsonPath) {
+    Invocation invocation{" cfg.txt", {}, "helper"};
+    invocation.htmlPath = htmlPath;
+    invocation.jsonPath = jsonPath;
+    return runSequence(invocation, platform.services);
+  }
 
   testing::FakePlatform platform;
 };
@@ -49,6 +55,30 @@ TEST_F(BoardRun, AGoodRunTakesItsStepsInOrderAndEndsWithStatus0) {
   EXPECT_EQ(platform.files.log, log);
   EXPECT_TRUE(platform.files.files.contains("TOP.ANS"));
   EXPECT_TRUE(platform.files.files.contains("TOP.ASC"));
+}
+
+TEST_F(BoardRun, TheEditionsFollowThePlainBulletinAtTheirPathsAsGiven) {
+  EXPECT_EQ(runWithEditions("web\\Top.HTML", "top.json"), 0);
+  const std::vector<std::string> written(platform.files.log.end() - 4, platform.files.log.end());
+  const std::vector<std::string> expected{"replace TOP.ANS", "replace TOP.ASC",
+                                          "replace host web\\Top.HTML", "replace host top.json"};
+  EXPECT_EQ(written, expected);
+  EXPECT_TRUE(platform.files.files["web\\Top.HTML"].starts_with("<!DOCTYPE html>"));
+  EXPECT_NE(platform.files.files["web\\Top.HTML"].find("<td class=\"name\">Kestrel</td>"),
+            std::string::npos);
+  EXPECT_NE(platform.files.files["top.json"].find("\"players\": 2"), std::string::npos);
+}
+
+TEST_F(BoardRun, AnEditionThatCannotBeWrittenEndsTheRunThroughTheTrapAfterTheBulletins) {
+  EXPECT_EQ(runWithEditions("gone/top.html", "top.json"), 1);
+  EXPECT_EQ(platform.console.text, kProgress + kTrap);
+  const std::vector<std::string> cause{
+      "tobulletin: cannot create web edition gone/top.html: No such file or directory"};
+  EXPECT_EQ(platform.console.diagnostics, cause);
+  EXPECT_TRUE(platform.files.files.contains("TOP.ANS"));
+  EXPECT_TRUE(platform.files.files.contains("TOP.ASC"));
+  EXPECT_FALSE(platform.files.files.contains("top.json"));
+  EXPECT_NE(platform.files.log.back(), "replace host top.json");
 }
 
 TEST_F(BoardRun, WithoutComspecTheListingHelperServes) {

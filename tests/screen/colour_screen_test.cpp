@@ -15,7 +15,7 @@
 #include "model/player_table.h"
 #include "model/top_ten_table.h"
 #include "output/colour_bulletin.h"
-#include "support/cp437.h"
+#include "output/cp437.h"
 #include "support/string_channel.h"
 
 namespace tobulletin::testing {
@@ -244,17 +244,12 @@ Screen shownScreenOf(std::string_view bulletinBytes) {
 // ---------------------------------------------------------------------------------------------
 // The screen the layout draws, built from its rules.
 
-/// What a terminal draws for one byte of the board's character set written as text.
-char32_t glyphOf(unsigned char byte) {
-  return byte < 128 ? static_cast<char32_t>(byte) : cp437Glyph(byte);
-}
-
 /// Draws `text` (bytes of the board's character set, no control bytes) from `row`, `column`.
 void draw(Screen& screen, int row, int column, Look look, std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     EXPECT_GE(byte, 32) << "the expected screen draws only printable bytes";
-    screen.at(row, column++) = Cell{glyphOf(byte), look};
+    screen.at(row, column++) = Cell{cp437CodePoint(byte), look};
   }
 }
 

@@ -81,6 +81,17 @@ std::unique_ptr<PositionedFile> FakeFileSystem::openPositioned(const std::string
 std::unique_ptr<ReplacementFile> FakeFileSystem::replaceFile(const std::string& path,
                                                              const FileLabel& label) {
   log.push_back("replace " + fullPath(path));
+  return startReplacement(path, label);
+}
+
+std::unique_ptr<ReplacementFile> FakeFileSystem::replaceHostFile(const std::string& path,
+                                                                 const FileLabel& label) {
+  log.push_back("replace host " + fullPath(path));
+  return startReplacement(path, label);
+}
+
+std::unique_ptr<ReplacementFile> FakeFileSystem::startReplacement(const std::string& path,
+                                                                  const FileLabel& label) {
   const auto slash = fullPath(path).rfind('/');
   const std::string directory = slash == std::string::npos ? "" : fullPath(path).substr(0, slash);
   if (!directories.contains(directory))

@@ -66,11 +66,18 @@ class FakeFileSystem : public FileSystem {
                                                  const FileLabel& label) override;
   std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
                                                const FileLabel& label) override;
+  /// Logged as "replace host PATH".
+  std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
+                                                   const FileLabel& label) override;
   void removeFile(const std::string& path, const FileLabel& label) override;
   void changeDirectory(const std::string& path) override;
   void returnToStart() override;
 
   std::string fullPath(const std::string& path) const;
+
+ private:
+  std::unique_ptr<ReplacementFile> startReplacement(const std::string& path,
+                                                    const FileLabel& label);
 };
 
 /// Console text and diagnostics captured as strings; the pause returns at once.

@@ -1,14 +1,14 @@
-#pragma once
+#include "output/cp437.h"
 
 #include <array>
-#include <string>
-#include <string_view>
 
-namespace tobulletin::testing {
+namespace tobulletin {
+namespace {
 
-/// The glyphs of bytes 128 to 255 in code page 437, the character set of the board and of its
-/// callers' terminals, as Unicode code points: index 0 is byte 128.
-inline constexpr std::array<char32_t, 128> kCp437Glyphs = {
+constexpr unsigned char kFirstGlyph = 128;
+
+/// The code points of bytes 128 to 255: index 0 is byte 128.
+constexpr std::array<char32_t, 128> kGlyphs = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80 to 87
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88 to 8F
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90 to 97
@@ -27,13 +27,13 @@ inline constexpr std::array<char32_t, 128> kCp437Glyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8 to FF
 };
 
-/// What a caller's terminal draws for byte `byte` (128 to 255) of the board's character set.
-constexpr char32_t cp437Glyph(unsigned char byte) {
-  return kCp437Glyphs[static_cast<unsigned char>(byte - 128)];
+}  // namespace
+
+char32_t cp437CodePoint(unsigned char byte) {
+  return byte < kFirstGlyph ? char32_t{byte} : kGlyphs[byte - kFirstGlyph];
 }
 
-/// `codePoint` in UTF-8.
-inline std::string utf8Of(char32_t codePoint) {
+std::string utf8Of(char32_t codePoint) {
   std::string bytes;
   const auto add = [&bytes](char32_t bits) { bytes += static_cast<char>(bits); };
   if (codePoint < 0x80) {
@@ -54,19 +54,11 @@ inline std::string utf8Of(char32_t codePoint) {
   return bytes;
 }
 
-/// Bytes of the board's character set as a UTF-8 terminal takes them: bytes 0 to 127 (ASCII,
-/// control bytes and escape sequences included) unchanged, each glyph byte 128 to 255 as the
-/// UTF-8 of its CP437 glyph.
-inline std::string cp437ToUtf8(std::string_view bytes) {
+std::string cp437ToUtf8(std::string_view bytes) {
   std::string converted;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 128)
-      converted += c;
-    else
-      converted += utf8Of(cp437Glyph(byte));
-  }
+  converted.reserve(bytes.size());
+  for (const char c : bytes) converted += utf8Of(cp437CodePoint(static_cast<unsigned char>(c)));
   return converted;
 }
 
-}  // namespace tobulletin::testing
+}  // namespace tobulletin
