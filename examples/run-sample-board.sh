@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash .ci/ensure-packages cmake ninja-build g++
+bash .ci/ensure-packages cmake ninja-build g++ nlohmann-json3-dev
 cmake --workflow --preset program
 
 board=build/program/sample-board
