@@ -1,8 +1,8 @@
 #include "input/configuration.h"
 
+#include "input/drive_path.h"
 #include "input/field_reader.h"
 #include "platform/ascii_case.h"
-#include "platform/host_path.h"
 #include "platform/run_failure.h"
 
 namespace tobulletin {
@@ -18,10 +18,11 @@ std::string configurationPath(std::string_view commandTail) {
   return path;
 }
 
-BulletinConfig readConfiguration(FileSystem& files, const std::string& path) {
+BulletinConfig readConfiguration(FileSystem& files, const std::string& path,
+                                 const std::vector<DriveMapping>& drives) {
   constexpr std::string_view kKind = "configuration file";
   if (path.empty()) throw RunFailure("no configuration file was named on the command line");
-  const auto file = files.openSequential(hostPath(path), kKind);
+  const auto file = files.openSequential(drivePath(path, drives, kKind), kKind);
   FieldReader reader(*file, std::string(kKind) + " " + path);
   BulletinConfig config;
   config.reservedField = reader.readInputField();

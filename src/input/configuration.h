@@ -2,7 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "input/drive_path.h"
 #include "model/bulletin_config.h"
 #include "platform/file_system.h"
 
@@ -13,7 +15,9 @@ namespace tobulletin {
 std::string configurationPath(std::string_view commandTail);
 
 /// Reads the first three fields of the configuration file at `path` (a '\' in which separates
-/// directories). Throws RunFailure when the file cannot be read or holds fewer than three.
-BulletinConfig readConfiguration(FileSystem& files, const std::string& path);
+/// directories, and whose drive letter is one of `drives`). Throws RunFailure when the file
+/// cannot be read or holds fewer than three.
+BulletinConfig readConfiguration(FileSystem& files, const std::string& path,
+                                 const std::vector<DriveMapping>& drives = {});
 
 }  // namespace tobulletin
