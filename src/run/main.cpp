@@ -22,13 +22,14 @@ namespace {
 constexpr const char* kUsage =
     "Usage: tobulletin [OPTION]... CONFIGURATION-FILE\n"
     "\n"
-    "Ranks the ten players of \"Threx & Olvane\" with the most experience and writes the\n"
-    "colour and the plain bulletin named in CONFIGURATION-FILE. Run it in the directory that\n"
-    "holds the game's \"users\" directory, or name that directory with -C.\n"
+    "Ranks the ten players of \"Threx & Olvane\" with the most experience and\n"
+    "writes the colour and the plain bulletin named in CONFIGURATION-FILE. Run it\n"
+    "in the directory that holds the game's \"users\" directory, or name that\n"
+    "directory with -C.\n"
     "\n"
     "  -C, --directory=DIR      start in DIR, the game's directory\n"
-    "      --drive=LETTER:DIR   find the configuration's paths on drive LETTER under DIR\n"
-    "                           (repeatable), e.g. --drive=C:/srv/bbs\n"
+    "      --drive=LETTER:DIR   find the configuration's paths on drive LETTER\n"
+    "                           under DIR (repeatable), e.g. --drive=C:/srv/bbs\n"
     "      --html=FILE          also write the top ten as a web page to FILE\n"
     "      --json=FILE          also write the top ten as JSON to FILE\n"
     "  -q, --quiet              print no progress lines; a failure still shows\n"
@@ -36,8 +37,8 @@ constexpr const char* kUsage =
     "  -V, --version            print the version and exit\n"
     "      --                   end the options; what follows is CONFIGURATION-FILE\n"
     "\n"
-    "Exit status: 0 after a good run, 1 after a failure, whose cause goes to standard error,\n"
-    "2 after a usage error, 128+N after signal N.\n";
+    "Exit status: 0 after a good run, 1 after a failure, whose cause goes to\n"
+    "standard error, 2 after a usage error, 128+N after signal N.\n";
 
 /// Writes `text` to standard output; 1 when it cannot, as for /dev/full.
 int printInformation(const std::string& text) {
