@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "input/drive_path.h"
 #include "input/field_reader.h"
 #include "platform/ascii_case.h"
-#include "platform/host_path.h"
 #include "platform/run_failure.h"
 
 namespace tobulletin {
@@ -22,10 +22,12 @@ std::string configurationPath(std::string_view commandTail) {
   return path;
 }
 
-BulletinConfig readConfiguration(FileSystem& files, const std::string& path) {
+BulletinConfig readConfiguration(FileSystem& files, const std::string& path,
+                                 const std::vector<DriveMapping>& drives) {
   constexpr std::string_view kKind = "configuration file";
   if (path.empty()) throw RunFailure("no configuration file was named on the command line");
-  const auto file = files.openSequential(hostPath(configurationPath(path)), {kKind, path});
+  const auto file =
+      files.openSequential(drivePath(configurationPath(path), drives, kKind), {kKind, path});
   FieldReader reader(*file, std::string(kKind) + " " + file->path());
   BulletinConfig config;
   config.reservedField = reader.readInputField();

@@ -2,7 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "input/drive_path.h"
 #include "model/bulletin_config.h"
 #include "platform/file_system.h"
 
@@ -16,8 +18,10 @@ std::string writtenConfigurationPath(std::string_view commandTail);
 std::string configurationPath(std::string_view commandTail);
 
 /// Reads the first three fields of the configuration file at `path`, as written (a '\' in which
-/// separates directories). Throws RunFailure when the file cannot be read or holds fewer than
-/// three; the failure names the file as written, or as it stands on disk once found.
-BulletinConfig readConfiguration(FileSystem& files, const std::string& path);
+/// separates directories, and whose drive letter is one of `drives`). Throws RunFailure when the
+/// file cannot be read or holds fewer than three; the failure names the file as written, or as
+/// it stands on disk once found.
+BulletinConfig readConfiguration(FileSystem& files, const std::string& path,
+                                 const std::vector<DriveMapping>& drives = {});
 
 }  // namespace tobulletin

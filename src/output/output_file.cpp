@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/host_path.h"
 #include "platform/run_failure.h"
 
 namespace tobulletin {
@@ -34,9 +33,11 @@ void OutputChannel::discard() {
 }
 
 std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& path,
-                                          std::string_view kind) {
+                                          std::string_view kind,
+                                          const std::vector<DriveMapping>& drives) {
   if (path.empty()) throw RunFailure("cannot create " + std::string(kind) + ": its path is empty");
-  return std::make_unique<OutputChannel>(files.replaceFile(hostPath(path), {kind, path}));
+  return std::make_unique<OutputChannel>(
+      files.replaceFile(drivePath(path, drives, kind), {kind, path}));
 }
 
 std::unique_ptr<OutputChannel> openHostOutput(FileSystem& files, const std::string& path,

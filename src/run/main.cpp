@@ -1,7 +1,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,13 +20,25 @@ extern char** environ;
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tobulletin CONFIGURATION-FILE\n"
+    "Usage: tobulletin [OPTION]... CONFIGURATION-FILE\n"
     "\n"
-    "Ranks the ten players of \"Threx & Olvane\" with the most experience and writes the\n"
-    "colour and the plain bulletin named in CONFIGURATION-FILE. Run it in the directory that\n"
-    "holds the game's \"users\" directory.\n"
+    "Ranks the ten players of \"Threx & Olvane\" with the most experience and\n"
+    "writes the colour and the plain bulletin named in CONFIGURATION-FILE. Run it\n"
+    "in the directory that holds the game's \"users\" directory, or name that\n"
+    "directory with -C.\n"
     "\n"
-    "Exit status: 0 after a good run, 1 after a failure, whose cause goes to standard error.\n";
+    "  -C, --directory=DIR      start in DIR, the game's directory\n"
+    "      --drive=LETTER:DIR   find the configuration's paths on drive LETTER\n"
+    "                           under DIR (repeatable), e.g. --drive=C:/srv/bbs\n"
+    "      --html=FILE          also write the top ten as a web page to FILE\n"
+    "      --json=FILE          also write the top ten as JSON to FILE\n"
+    "  -q, --quiet              print no progress lines; a failure still shows\n"
+    "  -h, --help               print this help and exit\n"
+    "  -V, --version            print the version and exit\n"
+    "      --                   end the options; what follows is CONFIGURATION-FILE\n"
+    "\n"
+    "Exit status: 0 after a good run, 1 after a failure, whose cause goes to\n"
+    "standard error, 2 after a usage error, 128+N after signal N.\n";
 
 /// Writes `text` to standard output; 1 when it cannot, as for /dev/full.
 int printInformation(const std::string& text) {
@@ -54,6 +68,13 @@ int main(int argc, char** argv) {
   const Options& options = *line.options;
   if (options.help) return printInformation(kUsage);
   if (options.version) return printInformation("tobulletin " TOBULLETIN_VERSION "\n");
+
+  // Before the run lock, so that the lock and every relative path are the board's.
+  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
+    std::fprintf(stderr, "tobulletin: cannot enter directory %s, given with -C: %s\n",
+                 options.directory.c_str(), std::strerror(errno));
+    return 1;
+  }
 
   // A console that has gone away (a closed pipe) must not end the job before its bulletins.
   signal(SIGPIPE, SIG_IGN);

@@ -4,13 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace tobulletin {
+#include "input/drive_path.h"
 
-/// A drive letter of the board's DOS paths and the host directory it stands for.
-struct DriveMapping {
-  char letter = 'C';      // a capital
-  std::string directory;  // a host path
-};
+namespace tobulletin {
 
 /// What the command line asks of one run.
 struct Options {

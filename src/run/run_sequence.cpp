@@ -18,6 +18,7 @@
 #include "output/json_edition.h"
 #include "output/output_file.h"
 #include "output/plain_bulletin.h"
+#include "output/silent_channel.h"
 #include "platform/run_failure.h"
 
 namespace tobulletin {
@@ -35,10 +36,14 @@ using EditionWriter = std::string (*)(const PlayerTable& table, const TopTenTabl
 class BulletinRun {
  public:
   BulletinRun(const Invocation& invocation, PlatformServices& platform)
-      : invocation_(invocation), platform_(platform), console_(platform.console) {}
+      : invocation_(invocation),
+        platform_(platform),
+        console_(platform.console),
+        progress_(invocation.quiet ? static_cast<PrintChannel&>(silent_) : console_) {}
 
   int runSequence() {
-    platform_.console.clear();
+    // A quiet run shows nothing unless it fails, so it leaves the screen as it found it.
+    if (!invocation_.quiet) platform_.console.clear();
     int status = 0;
     try {
       runSteps();
@@ -55,13 +60,14 @@ class BulletinRun {
  private:
   /// The job in its fixed order. Every failure throws and ends it.
   void runSteps() {
-    config_ = readConfiguration(platform_.files, writtenConfigurationPath(invocation_.commandTail));
+    config_ = readConfiguration(platform_.files, writtenConfigurationPath(invocation_.commandTail),
+                                invocation_.drives);
     scanPlayerDirectory(platform_.files, platform_.interpreter,
                         commandInterpreterPath(invocation_.environment, invocation_.listingHelper),
                         players_);
     platform_.files.changeDirectory(std::string(kPlayerDirectory));
     for (std::size_t n = 1; n <= players_.playerCount(); ++n)
-      processPlayer(n, platform_.files, players_, topTen_, console_);
+      processPlayer(n, platform_.files, players_, topTen_, progress_);
     platform_.files.returnToStart();
     writeBulletin(config_.colourBulletinPath, "colour bulletin", writeColourBulletin);
     writeBulletin(config_.plainBulletinPath, "plain bulletin", writePlainBulletin);
@@ -72,7 +78,7 @@ class BulletinRun {
   /// The bulletin stays open in the run until it is complete, so that endRun can drop it when
   /// a failure cuts it short.
   void writeBulletin(const std::string& path, std::string_view kind, BulletinWriter write) {
-    bulletin_ = openOutput(platform_.files, path, kind);
+    bulletin_ = openOutput(platform_.files, path, kind, invocation_.drives);
     write(*bulletin_, players_, topTen_);
     closeOutput(*bulletin_);
     bulletin_.reset();
@@ -116,6 +122,8 @@ class BulletinRun {
   const Invocation& invocation_;
   PlatformServices& platform_;
   ConsoleChannel console_;
+  SilentChannel silent_;
+  PrintChannel& progress_;  // the progress lines: the console, or nowhere in a quiet run
   BulletinConfig config_;
   PlayerTable players_;
   TopTenTable topTen_{};

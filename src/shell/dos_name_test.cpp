@@ -8,7 +8,10 @@ namespace {
 struct NameCase {
   const char* hostName;
   std::optional<DosName> expected;
-  friend void PrintTo(const NameCase& c, std::ostream* out) { *out << '"' << c.hostName << '"'; }
+  // gtest's string printer writes bytes past ASCII as \x escapes, so test names stay ASCII.
+  friend void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << ::testing::PrintToString(std::string(c.hostName));
+  }
 };
 
 class DosNameOf : public ::testing::TestWithParam<NameCase> {};

@@ -10,7 +10,9 @@ struct MatchCase {
   DosName name;
   bool matches;
   friend void PrintTo(const MatchCase& c, std::ostream* out) {
-    *out << c.pattern << " on " << c.name.stem << "." << c.name.extension;
+    // gtest's string printer writes bytes past ASCII as \x escapes, so test names stay ASCII.
+    *out << ::testing::PrintToString(std::string(c.pattern)) << " on "
+         << ::testing::PrintToString(c.name.stem + "." + c.name.extension);
   }
 };
 

@@ -66,7 +66,10 @@ TEST(ConfigurationRun, HelpAndVersionNeedNoBoard) {
   Board board;
   const ProgramResult help = board.run(TOBULLETIN_PROGRAM, {.arguments = {"--help"}});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: tobulletin CONFIGURATION-FILE"), std::string::npos);
+  EXPECT_TRUE(help.out.starts_with("Usage: tobulletin [OPTION]... CONFIGURATION-FILE\n"));
+  for (const char* option : {"--directory=DIR", "--drive=LETTER:DIR", "--html=FILE", "--json=FILE",
+                             "--quiet", "--help", "--version", "--  "})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
   const ProgramResult version = board.run(TOBULLETIN_PROGRAM, {.arguments = {"-V"}});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "tobulletin " TOBULLETIN_VERSION "\n");

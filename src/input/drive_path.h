@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tobulletin {
+
+/// A drive letter of the board's DOS paths and the host directory it stands for.
+struct DriveMapping {
+  char letter = 'C';      // a capital
+  std::string directory;  // a host path
+};
+
+/// The host path of `path` as the board writes it: '\' separates directories, and a path that
+/// begins with a drive letter ("C:\BBS\TOPTEN.ANS") lies under the directory mapped to that
+/// letter (a later mapping of a letter wins). Throws RunFailure, naming `kind` and the option,
+/// for a drive letter that has no mapping.
+std::string drivePath(const std::string& path, const std::vector<DriveMapping>& drives,
+                      std::string_view kind);
+
+}  // namespace tobulletin

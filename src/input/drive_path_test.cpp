@@ -1,0 +1,43 @@
+#include "input/drive_path.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/run_failure.h"
+
+namespace tobulletin {
+namespace {
+
+TEST(DrivePath, PutsAMappedDriveUnderItsDirectory) {
+  const std::vector<DriveMapping> drives{
+      {'C', "/srv/bbs"}, {'D', "/"}, {'E', "data/"}, {'C', "/srv/board"}};
+  const struct {
+    std::string path;
+    std::string host;
+  } cases[] = {
+      {"C:\\BBS\\GFILES\\TOPTEN.ANS", "/srv/board/BBS/GFILES/TOPTEN.ANS"},  // the later C wins
+      {"c:\\bbs\\topten.ans", "/srv/board/bbs/topten.ans"},
+      {"C:TOPTEN.ANS", "/srv/board/TOPTEN.ANS"},
+      {"C:", "/srv/board/"},
+      {"D:\\TOPTEN.ANS", "/TOPTEN.ANS"},
+      {"E:\\TOPTEN.ANS", "data/TOPTEN.ANS"},
+      {"BBS\\TOPTEN.ANS", "BBS/TOPTEN.ANS"},  // no drive: relative, as before
+      {"\\BBS\\TOPTEN.ANS", "/BBS/TOPTEN.ANS"},
+      {"1:\\TOPTEN.ANS", "1:/TOPTEN.ANS"},  // not a drive letter
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(drivePath(c.path, drives, "bulletin"), c.host) << c.path;
+}
+
+TEST(DrivePath, RefusesADriveWithoutAMappingAndNamesTheOption) {
+  try {
+    drivePath("G:\\BBS\\TOPTEN.ANS", {{'C', "/srv/bbs"}}, "colour bulletin");
+    FAIL() << "an unmapped drive was taken";
+  } catch (const RunFailure& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "colour bulletin G:\\BBS\\TOPTEN.ANS is on drive G:, which no --drive option "
+                 "maps to a directory (give --drive=G:DIRECTORY)");
+  }
+}
+
+}  // namespace
+}  // namespace tobulletin
