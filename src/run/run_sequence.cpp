@@ -71,12 +71,13 @@ class BulletinRun {
     bulletin_.reset();
   }
 
+  /// The message first, where a terminal has always shown it, and the cause right under it.
   void errorTrap(const RunFailure& failure) {
-    platform_.console.diagnose("tobulletin: " + std::string(failure.what()));
     platform_.console.write("\a");
     platform_.console.write("\a");
     console_.printText(kTrapMessage);
     console_.endLine();
+    platform_.console.diagnose("tobulletin: " + std::string(failure.what()));
     platform_.console.pauseForKey(kTrapPause);
   }
 

@@ -1,0 +1,20 @@
+// The trap as a sysop sees it on a terminal, where the console text and the cause share a screen.
+#include <gtest/gtest.h>
+
+#include "e2e/board.h"
+
+namespace tobulletin::testing {
+namespace {
+
+TEST(TrapOnATerminal, ShowsTheMessageFirstAndTheCauseRightUnderIt) {
+  const Board board;
+  const std::string shown = board.runOnTerminal(TOBULLETIN_PROGRAM, {"missing.cfg"}, "k");
+  // The terminal turns every LF into CR LF, the trap message's CR LF as well.
+  const std::string expected =
+      "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\r\n"
+      "tobulletin: cannot open configuration file MISSING.CFG: No such file or directory\r\n";
+  EXPECT_TRUE(shown.ends_with(expected)) << shown;
+}
+
+}  // namespace
+}  // namespace tobulletin::testing
