@@ -21,10 +21,14 @@ std::optional<std::string> playerStemOf(std::string_view field) {
 }
 
 void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
-                         const std::string& interpreterPath, PlayerTable& table) {
-  runListingCommand(interpreter, interpreterPath, kListingCommand);
+                         const InterpreterProgram& program, PlayerTable& table) {
+  const std::string path(kListingFile);
+  // An interpreter that fails to write a listing must never leave an old one to be read as
+  // this run's; every one of another letter case would be found in its place.
+  while (files.removeFileIfPresent(path, kListingKind)) {
+  }
+  runListingCommand(interpreter, program, kListingCommand);
   {
-    const std::string path(kListingFile);
     const auto listing = files.openSequential(path, kListingKind);
     FieldReader reader(*listing, std::string(kListingKind) + " " + path);
     while (!reader.atEndOfData()) {
@@ -34,7 +38,7 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
       }
     }
   }
-  files.removeFile(std::string(kListingFile), kListingKind);
+  files.removeFile(path, kListingKind);
 }
 
 }  // namespace tobulletin

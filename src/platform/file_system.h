@@ -55,6 +55,9 @@ class FileSystem {
   virtual std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
                                                        std::string_view kind) = 0;
   virtual void removeFile(const std::string& path, std::string_view kind) = 0;
+  /// Removes `path` when there is such a file; false when there is none. Throws on any other
+  /// failure.
+  virtual bool removeFileIfPresent(const std::string& path, std::string_view kind) = 0;
   virtual void changeDirectory(const std::string& path) = 0;
 };
 

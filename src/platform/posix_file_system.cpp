@@ -165,6 +165,12 @@ void PosixFileSystem::removeFile(const std::string& path, std::string_view kind)
   if (onResolved(path, unlink) != 0) failWithSystemError("cannot remove", label(kind, path), errno);
 }
 
+bool PosixFileSystem::removeFileIfPresent(const std::string& path, std::string_view kind) {
+  if (onResolved(path, unlink) == 0) return true;
+  if (errno != ENOENT) failWithSystemError("cannot remove", label(kind, path), errno);
+  return false;
+}
+
 void PosixFileSystem::changeDirectory(const std::string& path) {
   if (onResolved(path, chdir) != 0)
     failWithSystemError("cannot enter", label("directory", path), errno);

@@ -25,6 +25,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
                                                std::string_view kind) override;
   void removeFile(const std::string& path, std::string_view kind) override;
+  bool removeFileIfPresent(const std::string& path, std::string_view kind) override;
   void changeDirectory(const std::string& path) override;
 
   /// `path` with every component that is missing as written replaced by its case-insensitive

@@ -52,7 +52,7 @@ class BulletinRun {
   void runSteps() {
     config_ = readConfiguration(platform_.files, configurationPath(invocation_.commandTail));
     scanPlayerDirectory(platform_.files, platform_.interpreter,
-                        commandInterpreterPath(invocation_.environment, invocation_.listingHelper),
+                        commandInterpreter(invocation_.environment, invocation_.listingHelper),
                         players_);
     platform_.files.changeDirectory(std::string(kPlayerDirectory));
     for (std::size_t n = 1; n <= players_.playerCount(); ++n)

@@ -2,6 +2,7 @@
 // run ends well or through the one trap, and never loses the player data or a good bulletin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
 #include "e2e/board.h"
@@ -45,7 +46,31 @@ TEST_F(FaultBoard, AnInterpreterThatWritesNothing) {
 TEST_F(FaultBoard, AListingThatCannotBeWrittenForAFileSizeLimitOfZero) {
   const ProgramResult result = run("", 0);
   EXPECT_EQ(result.out, kTrapOutput);
-  expectTrappedWithEarlierBulletins(result, "cannot open listing file userlist.txt");
+  expectTrappedWithEarlierBulletins(result, "File too large");
+  EXPECT_EQ(
+      result.err,
+      "tobulletin: tobulletin-shell: cannot write output file userlist.txt: File too large\n");
+}
+
+TEST_F(FaultBoard, AnOldListingIsNeverReadAsThisRuns) {
+  // Left by an earlier run that was killed, in any case, naming a player who has gone since.
+  board.write("UserList.Txt", listingEntry("GONE") + listingEntry("KESTREL"));
+  expectTrappedWithEarlierBulletins(run(board.writeScript("failing.sh", "exit 1\n")),
+                                    "cannot open listing file userlist.txt");
+  EXPECT_FALSE(board.exists("UserList.Txt"));
+}
+
+TEST_F(FaultBoard, AListingHelperThatFailsNamesItsOwnCauseAsTheOneLine) {
+  std::filesystem::remove_all(board.root() / "users");
+  std::filesystem::create_directory_symlink("users", board.root() / "users");
+  const ProgramResult result = run("");
+  EXPECT_EQ(result.out, kTrapOutput);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_TRUE(result.err.starts_with("tobulletin: tobulletin-shell: ")) << result.err;
+  EXPECT_NE(result.err.find("Too many levels of symbolic links"), std::string::npos) << result.err;
+  EXPECT_FALSE(board.exists("userlist.txt"));
+  EXPECT_EQ(board.read("TOPTEN.ANS"), "last night's colour bulletin");
 }
 
 TEST_F(FaultBoard, AListingLineOverTheLongestField) {

@@ -87,6 +87,11 @@ void FakeFileSystem::removeFile(const std::string& path, std::string_view kind) 
     failWithSystemError("cannot remove", label(kind, path), ENOENT);
 }
 
+bool FakeFileSystem::removeFileIfPresent(const std::string& path, std::string_view) {
+  log.push_back("remove if present " + fullPath(path));
+  return files.erase(fullPath(path)) == 1;
+}
+
 void FakeFileSystem::changeDirectory(const std::string& path) {
   log.push_back("cd " + path);
   if (path == "..") {
@@ -99,10 +104,12 @@ void FakeFileSystem::changeDirectory(const std::string& path) {
   currentDirectory = fullPath(path);
 }
 
-void FakeInterpreter::run(const std::string& program, const std::vector<std::string>& arguments) {
-  std::vector<std::string> call{program};
+void FakeInterpreter::run(const InterpreterProgram& program,
+                          const std::vector<std::string>& arguments) {
+  std::vector<std::string> call{program.path};
   call.insert(call.end(), arguments.begin(), arguments.end());
   calls.push_back(call);
+  kinds.push_back(program.kind);
   if (onRun) onRun();
 }
 
