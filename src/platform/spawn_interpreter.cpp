@@ -77,12 +77,14 @@ void SpawnInterpreter::run(const InterpreterProgram& program,
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv = pointersTo(words);
 
-  // The run ignores SIGPIPE for its own console; the child gets the default back.
+  // The run ignores SIGPIPE for its own console and SIGXFSZ for its files; an ignored signal
+  // stays ignored across exec, so the child gets the defaults back.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 

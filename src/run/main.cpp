@@ -8,6 +8,7 @@
 #include "platform/board_lock.h"
 #include "platform/posix_file_system.h"
 #include "platform/program_location.h"
+#include "platform/signal_handlers.h"
 #include "platform/spawn_interpreter.h"
 #include "platform/terminal_console.h"
 #include "run/options.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
 
   // A console that has gone away (a closed pipe) must not end the job before its bulletins.
   signal(SIGPIPE, SIG_IGN);
+  failWritesOverTheSizeLimit();
   const BoardLock lock;
   PosixFileSystem files;
   TerminalConsole console;

@@ -130,7 +130,6 @@ ProgramResult Board::run(const std::string& program, const ProgramRun& how) cons
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (!how.input) close(0);
     if (how.fileSizeLimit >= 0) {
-      signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{static_cast<rlim_t>(how.fileSizeLimit),
                          static_cast<rlim_t>(how.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);

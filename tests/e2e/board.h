@@ -20,7 +20,7 @@ struct ProgramRun {
   std::vector<std::string> arguments;
   std::optional<std::string> input;  // standard input as a pipe holding these bytes, then closed
   std::map<std::string, std::string> environment;  // added to a small clean environment
-  long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored; -1 for none
+  long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, SIGXFSZ left as it is; -1 for none
 };
 
 /// What a failed run leaves on standard output: two bells and the one message.

@@ -44,7 +44,9 @@ TEST_F(FaultBoard, AnInterpreterThatWritesNothing) {
 }
 
 TEST_F(FaultBoard, AListingThatCannotBeWrittenForAFileSizeLimitOfZero) {
+  const auto before = board.snapshot();
   const ProgramResult result = run("", 0);
+  EXPECT_EQ(board.snapshot(), before);  // no listing, no temporary file
   EXPECT_EQ(result.out, kTrapOutput);
   expectTrappedWithEarlierBulletins(result, "File too large");
   EXPECT_EQ(
@@ -94,8 +96,10 @@ TEST_F(FaultBoard, AFullDiskForThePlainBulletinLeavesTheNewColourOne) {
   // The colour bulletin goes to a device, which no file-size limit applies to, and is written
   // in place: a device is never replaced by a file.
   board.write("bulletin.cfg", "reserved\r\n/dev/null\r\nTOPTEN.ASC\r\n");
+  const auto before = board.snapshot();
   const ProgramResult result = run("", 400);  // the listing fits, the plain bulletin does not
   expectTrappedWithEarlierBulletins(result, "cannot write plain bulletin TOPTEN.ASC");
+  EXPECT_EQ(board.snapshot(), before);  // no listing, no temporary file
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
