@@ -22,7 +22,8 @@ std::size_t removeFileOnSignal(int directory, std::string_view name);
 void keepFile(std::size_t slot);
 inline constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 
-/// Stops the watched child, waits for it and removes every registered file.
+/// Stops the watched child (SIGTERM, then SIGKILL after two seconds), reaps it and removes
+/// every registered file.
 /// Async-signal-safe.
 void cleanUpNow();
 

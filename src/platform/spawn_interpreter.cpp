@@ -11,7 +11,10 @@
 #include <string_view>
 
 #include "platform/file_descriptor.h"
+#include "platform/interrupt_cleanup.h"
+#include "platform/parent_watch.h"
 #include "platform/run_failure.h"
+#include "platform/signal_handlers.h"
 
 extern char** environ;
 
@@ -21,11 +24,85 @@ namespace {
 // The helper writes one line before it fails; a child that writes more is kept to its end.
 constexpr std::size_t kKeptDiagnostics = 4096;
 
+/// What posix_spawn takes besides the program: the signals the child starts with and, for the
+/// listing helper, where its standard error goes.
+class SpawnSettings {
+ public:
+  explicit SpawnSettings(const sigset_t& mask) {
+    posix_spawnattr_init(&attributes_);
+    posix_spawn_file_actions_init(&actions_);
+    // The run ignores SIGPIPE for its own console and SIGXFSZ for its files; an ignored signal
+    // stays ignored across exec, so the child gets the defaults back.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    posix_spawnattr_setsigmask(&attributes_, &mask);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  }
+  ~SpawnSettings() {
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attributes_);
+  }
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+  void sendStandardErrorTo(int fd) {
+    posix_spawn_file_actions_adddup2(&actions_, fd, STDERR_FILENO);
+  }
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+  posix_spawn_file_actions_t actions_;
+};
+
 std::vector<char*> pointersTo(std::vector<std::string>& words) {
   std::vector<char*> pointers;
   for (std::string& word : words) pointers.push_back(word.data());
   pointers.push_back(nullptr);
   return pointers;
+}
+
+/// The run's own environment; the listing helper also learns which process to end with.
+std::vector<std::string> environmentFor(bool isHelper) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+  if (isHelper) entries.push_back(parentWatch::entryForHelper());
+  return entries;
+}
+
+/// Starts the child, watched from its first moment, so that a stop signal stops it as well.
+/// `diagnostics`, unless -1, becomes its standard error.
+pid_t startWatched(const std::string& path, std::vector<std::string>& words,
+                   std::vector<std::string>& environment, int diagnostics) {
+  const std::vector<char*> argv = pointersTo(words);
+  const std::vector<char*> envp = pointersTo(environment);
+  const StopSignalsHeld held;
+  SpawnSettings settings(held.previousMask());
+  if (diagnostics >= 0) settings.sendStandardErrorTo(diagnostics);
+  pid_t child = 0;
+  const int error = posix_spawn(&child, path.c_str(), settings.actions(), settings.attributes(),
+                                argv.data(), envp.data());
+  if (error != 0) failWithSystemError("cannot start", "command interpreter " + path, error);
+  interruptCleanup::watchChild(child);
+  return child;
+}
+
+/// Waits for the watched child to end, then stops watching it before it is reaped, so that a
+/// stop signal never reaches another process that has been given its number.
+int waitFor(pid_t child) {
+  siginfo_t ended{};
+  while (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  const StopSignalsHeld held;
+  interruptCleanup::watchChild(0);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
 }
 
 /// What the child writes into `fd` until it closes it, to the last kKeptDiagnostics bytes.
@@ -48,13 +125,6 @@ std::string lastLine(std::string_view text) {
   return std::string(start == std::string_view::npos ? text : text.substr(start + 1));
 }
 
-int waitFor(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
-}
-
 bool endedWell(int status) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -75,21 +145,8 @@ void SpawnInterpreter::run(const InterpreterProgram& program,
   const bool isHelper = program.kind == InterpreterProgram::Kind::listingHelper;
   std::vector<std::string> words{program.path};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv = pointersTo(words);
+  std::vector<std::string> environment = environmentFor(isHelper);
 
-  // The run ignores SIGPIPE for its own console and SIGXFSZ for its files; an ignored signal
-  // stays ignored across exec, so the child gets the defaults back.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGXFSZ);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
   FileDescriptor diagnostics;
   FileDescriptor childDiagnostics;
   if (isHelper) {
@@ -98,16 +155,10 @@ void SpawnInterpreter::run(const InterpreterProgram& program,
       failWithSystemError("cannot start", "listing helper " + program.path, errno);
     diagnostics = FileDescriptor(ends[0]);
     childDiagnostics = FileDescriptor(ends[1]);
-    posix_spawn_file_actions_adddup2(&actions, childDiagnostics.get(), STDERR_FILENO);
   }
-
-  pid_t child = 0;
-  const int error =
-      posix_spawn(&child, program.path.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  const pid_t child =
+      startWatched(program.path, words, environment, isHelper ? childDiagnostics.get() : -1);
   childDiagnostics.reset();  // so that the pipe ends when the child does
-  if (error != 0) failWithSystemError("cannot start", "command interpreter " + program.path, error);
 
   const std::string written = isHelper ? readToEnd(diagnostics.get()) : "";
   const int status = waitFor(child);

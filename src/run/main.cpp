@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   // A console that has gone away (a closed pipe) must not end the job before its bulletins.
   signal(SIGPIPE, SIG_IGN);
   failWritesOverTheSizeLimit();
+  stopCleanlyOnTermination("tobulletin");
   const BoardLock lock;
   PosixFileSystem files;
   TerminalConsole console;

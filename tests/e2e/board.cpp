@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace tobulletin::testing {
 namespace {
@@ -141,10 +142,13 @@ ProgramResult Board::run(const std::string& program, const ProgramRun& how) cons
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  std::thread watcher;
+  if (how.whileRunning) watcher = std::thread(how.whileRunning, child);
   if (how.input) writeAll(in[1], *how.input);
   close(in[1]);
   ProgramResult result;
   drain(out[0], err[0], result);
+  if (watcher.joinable()) watcher.join();
   int status = 0;
   waitpid(child, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +24,7 @@ struct ProgramRun {
   std::optional<std::string> input;  // standard input as a pipe holding these bytes, then closed
   std::map<std::string, std::string> environment;  // added to a small clean environment
   long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, SIGXFSZ left as it is; -1 for none
+  std::function<void(pid_t)> whileRunning;  // called on a thread of its own with the program's pid
 };
 
 /// What a failed run leaves on standard output: two bells and the one message.
