@@ -127,6 +127,21 @@ INSTANTIATE_TEST_SUITE_P(Stop, StopDuringTheListing,
                            return std::string(param.param.name);
                          });
 
+TEST_F(StoppedRun, AnInterpreterThatIgnoresTheStopIsKilled) {
+  const std::string interpreter =
+      board.writeScript("stubborn.sh",
+                        "echo $$ >\"$(dirname \"$0\")/interpreter.pid\"\n"
+                        "trap '' TERM\n"
+                        "kill -s TERM $PPID\n"
+                        "exec sleep 30\n");
+  const auto before = boardFiles();
+  const ProgramResult result = board.run(
+      TOBULLETIN_PROGRAM,
+      {.arguments = {"bulletin.cfg"}, .input = "k", .environment = {{"COMSPEC", interpreter}}});
+  expectStoppedBy(result, "tobulletin", "SIGTERM", SIGTERM, before);
+  EXPECT_TRUE(isGone(std::stoi(board.read("tools/interpreter.pid"))));
+}
+
 TEST_F(StoppedRun, ASigtermDuringThePlayerLoopLeavesTheBulletinsAsTheyWere) {
   if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace";
   const auto before = boardFiles();
