@@ -79,6 +79,18 @@ class StoppedRun : public ::testing::Test {
     return files;
   }
 
+  /// Runs with a COMSPEC script that notes its process number in `interpreter`, then runs
+  /// `body`.
+  ProgramResult runWithInterpreter(const std::string& body, pid_t& interpreter) const {
+    const std::string script = board.writeScript(
+        "interpreter.sh", "echo $$ >\"$(dirname \"$0\")/interpreter.pid\"\n" + body);
+    const ProgramResult result = board.run(
+        TOBULLETIN_PROGRAM,
+        {.arguments = {"bulletin.cfg"}, .input = "k", .environment = {{"COMSPEC", script}}});
+    interpreter = std::stoi(board.read("tools/interpreter.pid"));
+    return result;
+  }
+
   /// One line that names the signal, its exit status, no trap, and the board as it was.
   void expectStoppedBy(const ProgramResult& result, const std::string& program,
                        const std::string& signalName, int signalNumber,
@@ -102,22 +114,18 @@ class StopDuringTheListing : public StoppedRun, public ::testing::WithParamInter
 
 TEST_P(StopDuringTheListing, StopsTheInterpreterAndRemovesTheListing) {
   // The interpreter has begun its listing when the signal comes, and would go on for long.
-  const std::string interpreter =
-      board.writeScript("stopping.sh",
-                        "echo $$ >\"$(dirname \"$0\")/interpreter.pid\"\n"
-                        "echo 'KESTREL  DAT' >userlist.txt\n"
-                        "kill -s " +
-                            std::string(GetParam().name).substr(3) +
-                            " $PPID\n"
-                            "exec sleep 30\n");
   const auto before = boardFiles();
-  const ProgramResult result = board.run(
-      TOBULLETIN_PROGRAM,
-      {.arguments = {"bulletin.cfg"}, .input = "k", .environment = {{"COMSPEC", interpreter}}});
+  pid_t interpreter = 0;
+  const ProgramResult result = runWithInterpreter(
+      "echo 'KESTREL  DAT' >userlist.txt\n"
+      "kill -s " +
+          std::string(GetParam().name).substr(3) +
+          " $PPID\n"
+          "exec sleep 30\n",
+      interpreter);
   expectStoppedBy(result, "tobulletin", GetParam().name, GetParam().number, before);
   EXPECT_EQ(result.out, "");
-  const pid_t pid = std::stoi(board.read("tools/interpreter.pid"));
-  EXPECT_TRUE(isGone(pid));
+  EXPECT_TRUE(isGone(interpreter));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stop, StopDuringTheListing,
@@ -128,18 +136,12 @@ INSTANTIATE_TEST_SUITE_P(Stop, StopDuringTheListing,
                          });
 
 TEST_F(StoppedRun, AnInterpreterThatIgnoresTheStopIsKilled) {
-  const std::string interpreter =
-      board.writeScript("stubborn.sh",
-                        "echo $$ >\"$(dirname \"$0\")/interpreter.pid\"\n"
-                        "trap '' TERM\n"
-                        "kill -s TERM $PPID\n"
-                        "exec sleep 30\n");
   const auto before = boardFiles();
-  const ProgramResult result = board.run(
-      TOBULLETIN_PROGRAM,
-      {.arguments = {"bulletin.cfg"}, .input = "k", .environment = {{"COMSPEC", interpreter}}});
+  pid_t interpreter = 0;
+  const ProgramResult result =
+      runWithInterpreter("trap '' TERM\nkill -s TERM $PPID\nexec sleep 30\n", interpreter);
   expectStoppedBy(result, "tobulletin", "SIGTERM", SIGTERM, before);
-  EXPECT_TRUE(isGone(std::stoi(board.read("tools/interpreter.pid"))));
+  EXPECT_TRUE(isGone(interpreter));
 }
 
 TEST_F(StoppedRun, ASigtermDuringThePlayerLoopLeavesTheBulletinsAsTheyWere) {
