@@ -25,6 +25,9 @@ struct FileSlot {
 
 volatile pid_t watchedChild = 0;
 std::array<FileSlot, kSlots> slots;
+volatile std::sig_atomic_t terminalChanged = 0;
+int terminal = -1;
+termios terminalModes{};
 
 // How long a child asked to stop may take before it is killed: a stop must never hang on a
 // child that ignores SIGTERM.
@@ -68,7 +71,18 @@ void keepFile(std::size_t slot) {
   if (slot < kSlots) slots[slot].used = 0;
 }
 
+void restoreTerminalOnSignal(int fd, const termios& modes) {
+  terminal = fd;
+  terminalModes = modes;
+  terminalChanged = 1;  // last, so a signal never sees half the modes
+}
+
+void keepTerminal() {
+  terminalChanged = 0;
+}
+
 void cleanUpNow() {
+  if (terminalChanged) tcsetattr(terminal, TCSANOW, &terminalModes);
   if (const pid_t child = watchedChild; child > 0) stopChild(child);
   for (FileSlot& file : slots) {
     if (file.used) unlinkat(file.directory, file.name, 0);

@@ -157,7 +157,9 @@ ProgramResult Board::run(const std::string& program, const ProgramRun& how) cons
 
 std::string Board::runOnTerminal(const std::string& program,
                                  const std::vector<std::string>& arguments,
-                                 const std::string& typed) const {
+                                 const std::string& typed,
+                                 const std::function<void(pid_t)>& whileRunning,
+                                 termios* modesLeft) const {
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<std::string> environment = cleanEnvironment({{"TERM", "ansi"}});
@@ -171,6 +173,8 @@ std::string Board::runOnTerminal(const std::string& program,
     execve(program.c_str(), pointers(words).data(), pointers(environment).data());
     _exit(127);
   }
+  std::thread watcher;
+  if (whileRunning) watcher = std::thread(whileRunning, child);
   writeAll(master, typed);
   std::string shown;
   for (;;) {
@@ -179,8 +183,10 @@ std::string Board::runOnTerminal(const std::string& program,
     if (got <= 0) break;  // EIO once the child has gone
     shown.append(buffer, static_cast<std::size_t>(got));
   }
-  close(master);
+  if (watcher.joinable()) watcher.join();
   waitpid(child, nullptr, 0);
+  if (modesLeft != nullptr) tcgetattr(master, modesLeft);
+  close(master);
   return shown;
 }
 

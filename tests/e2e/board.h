@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <filesystem>
 #include <functional>
@@ -53,8 +54,12 @@ class Board {
   /// Runs `program` with the board as its current directory.
   ProgramResult run(const std::string& program, const ProgramRun& how) const;
   /// Runs `program` on a pseudo-terminal of 25 rows and 80 columns; returns what it showed.
+  /// `whileRunning` is called on a thread of its own with the program's pid; `modesLeft`, when
+  /// given, receives the terminal's modes as the program left them.
   std::string runOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& typed) const;
+                            const std::string& typed,
+                            const std::function<void(pid_t)>& whileRunning = {},
+                            termios* modesLeft = nullptr) const;
 
  private:
   std::filesystem::path root_;

@@ -1,5 +1,9 @@
 // The trap as a sysop sees it on a terminal, where the console text and the cause share a screen.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
 
 #include "e2e/board.h"
 
@@ -14,6 +18,20 @@ TEST(TrapOnATerminal, ShowsTheMessageFirstAndTheCauseRightUnderIt) {
       "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\r\n"
       "tobulletin: cannot open configuration file MISSING.CFG: No such file or directory\r\n";
   EXPECT_TRUE(shown.ends_with(expected)) << shown;
+}
+
+TEST(TrapOnATerminal, AStopDuringThePauseGivesTheTerminalItsModesBack) {
+  const Board board;
+  termios modes{};
+  const std::string shown = board.runOnTerminal(
+      TOBULLETIN_PROGRAM, {"missing.cfg"}, "",
+      [](pid_t program) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));  // the pause lasts four
+        kill(program, SIGTERM);
+      },
+      &modes);
+  EXPECT_TRUE(shown.ends_with("tobulletin: stopped by SIGTERM\r\n")) << shown;
+  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
 }
 
 }  // namespace
