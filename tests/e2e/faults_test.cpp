@@ -1,6 +1,7 @@
 // Faults from outside: what the file system, limits and other programs can do to a run. Each
 // run ends well or through the one trap, and never loses the player data or a good bulletin.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <future>
@@ -73,6 +74,27 @@ TEST_F(FaultBoard, AListingHelperThatFailsNamesItsOwnCauseAsTheOneLine) {
   EXPECT_NE(result.err.find("Too many levels of symbolic links"), std::string::npos) << result.err;
   EXPECT_FALSE(board.exists("userlist.txt"));
   EXPECT_EQ(board.read("TOPTEN.ANS"), "last night's colour bulletin");
+}
+
+TEST_F(FaultBoard, AStartDirectoryThatCannotBeWrittenIsTheOneCause) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> command{TOBULLETIN_PROGRAM, "bulletin.cfg"};
+  if (geteuid() == 0) {  // root writes anywhere: the run goes to an unprivileged user
+    if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv";
+    command.insert(command.begin(),
+                   {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+  const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                        fs::perms::others_exec;
+  fs::permissions(board.root(), readOnly);
+  const ProgramResult result =
+      board.run(command.front(), {.arguments = {command.begin() + 1, command.end()}, .input = "k"});
+  fs::permissions(board.root(), fs::perms::owner_all);
+  EXPECT_EQ(result.out, kTrapOutput);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_TRUE(result.err.starts_with("tobulletin: tobulletin-shell: ")) << result.err;
+  EXPECT_NE(result.err.find("Permission denied"), std::string::npos) << result.err;
 }
 
 TEST_F(FaultBoard, AListingLineOverTheLongestField) {
