@@ -15,8 +15,10 @@ constexpr const char* kVariable = "TOBULLETIN_PARENT_PID";
 
 }  // namespace
 
-std::string entryForHelper() {
-  return std::string(kVariable) + "=" + std::to_string(getpid());
+void nameParentIn(std::vector<std::string>& environment) {
+  const std::string prefix = std::string(kVariable) + "=";
+  std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(prefix); });
+  environment.push_back(prefix + std::to_string(getpid()));
 }
 
 void endWithParent() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tobulletin {
 
@@ -8,8 +9,9 @@ namespace tobulletin {
 /// listing after the run has gone.
 namespace parentWatch {
 
-/// The environment entry that names this process to a listing helper it starts.
-std::string entryForHelper();
+/// Names this process in `environment`, for a listing helper started with it, in place of any
+/// entry of the same name that the run itself was given.
+void nameParentIn(std::vector<std::string>& environment);
 
 /// In the listing helper, once its stop handlers are installed: when the environment names the
 /// process that started it, has SIGTERM sent when that process ends, and raises SIGTERM at

@@ -70,7 +70,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& words) {
 std::vector<std::string> environmentFor(bool isHelper) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
-  if (isHelper) entries.push_back(parentWatch::entryForHelper());
+  if (isHelper) parentWatch::nameParentIn(entries);
   return entries;
 }
 
