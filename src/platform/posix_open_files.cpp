@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/interrupt_cleanup.h"
 #include "platform/run_failure.h"
+#include "platform/signal_handlers.h"
 #include "platform/write_all.h"
 
 namespace tobulletin {
@@ -64,9 +66,11 @@ class PosixReplacementFile : public ReplacementFile {
     const std::string directory = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     std::string pattern = directory + "." + name + ".XXXXXX";
+    const StopSignalsHeld held;  // a stop finds the temporary file registered once it exists
     FileDescriptor fd(mkostemp(pattern.data(), O_CLOEXEC));
     if (!fd.valid()) failWithSystemError("cannot create", label_, errno);
     temporary_ = pattern;
+    slot_ = interruptCleanup::removeFileOnSignal(AT_FDCWD, temporary_);
     fd_ = std::move(fd);
     if (fchmod(fd_.get(), mode) != 0) fail("cannot create");
   }
@@ -86,14 +90,14 @@ class PosixReplacementFile : public ReplacementFile {
     if (fsync(fd_.get()) != 0) fail("cannot write");
     if (fd_.close() != 0) fail("cannot write");
     if (rename(temporary_.c_str(), target_.c_str()) != 0) fail("cannot replace");
-    temporary_.clear();
+    forgetTemporary();
   }
 
   void discard() override {
     if (temporary_.empty()) return;  // a failed write or commit has removed it already
     fd_.reset();
-    const std::string temporary = std::move(temporary_);
-    temporary_.clear();
+    const std::string temporary = temporary_;
+    forgetTemporary();
     if (unlink(temporary.c_str()) != 0) failWithSystemError("cannot remove", temporary, errno);
   }
 
@@ -110,12 +114,20 @@ class PosixReplacementFile : public ReplacementFile {
     if (temporary_.empty()) return;
     fd_.reset();
     unlink(temporary_.c_str());
+    forgetTemporary();
+  }
+
+  /// The temporary file has gone or become the target: nothing left for a stop to remove.
+  void forgetTemporary() {
+    interruptCleanup::keepFile(slot_);
+    slot_ = interruptCleanup::kNoSlot;
     temporary_.clear();
   }
 
   std::string target_;
   std::string label_;
   std::string temporary_;
+  std::size_t slot_ = interruptCleanup::kNoSlot;  // of the temporary file, for a stop to remove
   FileDescriptor fd_;
 };
 

@@ -156,13 +156,36 @@ TEST_F(StoppedRun, ASigtermDuringThePlayerLoopLeavesTheBulletinsAsTheyWere) {
   expectStoppedBy(result, "tobulletin", "SIGTERM", SIGTERM, before);
 }
 
-TEST_F(StoppedRun, TheListingHelperStopsWithoutAListing) {
+TEST_F(StoppedRun, ASigtermWhileABulletinIsWrittenLeavesOnlyTheBulletinsAlreadyReplaced) {
   if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace";
   const auto before = boardFiles();
+  const auto stopAtFsync = [&](const char* when) {
+    return board.run(kStrace,
+                     {.arguments = {"-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                                    std::string("inject=fsync:signal=SIGTERM:when=") + when,
+                                    TOBULLETIN_PROGRAM, "bulletin.cfg"},
+                      .input = "k"});
+  };
+  // The colour bulletin is complete but not yet in place.
+  expectStoppedBy(stopAtFsync("1"), "tobulletin", "SIGTERM", SIGTERM, before);
+  // The colour bulletin has been replaced, the plain one not.
+  const ProgramResult result = stopAtFsync("2");
+  EXPECT_EQ(result.status, 128 + SIGTERM);
+  EXPECT_EQ(result.err, "tobulletin: stopped by SIGTERM\n");
+  auto after = boardFiles();
+  EXPECT_NE(after["TOPTEN.ANS"].find("Kestrel"), std::string::npos);
+  after["TOPTEN.ANS"] = before.at("TOPTEN.ANS");
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(StoppedRun, TheListingHelperStopsWithoutLeavingItsUnfinishedListing) {
+  if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace";
+  const auto before = boardFiles();
+  // The signal comes as the helper writes its listing.
   const ProgramResult result =
-      board.run(kStrace, {.arguments = {"-qq", "-o", "/dev/null", "-e", "trace=getdents64", "-e",
-                                        "inject=getdents64:signal=SIGTERM", TOBULLETIN_SHELL, "/C",
-                                        "dir users\\*.dat >userlist.txt"}});
+      board.run(kStrace, {.arguments = {"-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
+                                        "inject=write:signal=SIGTERM:when=1", TOBULLETIN_SHELL,
+                                        "/C", "dir users\\*.dat >userlist.txt"}});
   expectStoppedBy(result, "tobulletin-shell", "SIGTERM", SIGTERM, before);
 }
 
