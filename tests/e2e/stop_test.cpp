@@ -1,10 +1,14 @@
 // Stopping a run from outside: a stop signal, or the run killed outright. Whatever the moment,
-// the run leaves the board as it found it, and its child goes with it.
+// the run leaves nothing of its own but the bulletins it has already replaced, and its child
+// goes with it.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "e2e/board.h"
