@@ -97,8 +97,10 @@ class PosixReplacementFile : public ReplacementFile {
     if (temporary_.empty()) return;  // a failed write or commit has removed it already
     fd_.reset();
     const std::string temporary = temporary_;
+    const bool removed = unlink(temporary.c_str()) == 0;
+    const int error = errno;
     forgetTemporary();
-    if (unlink(temporary.c_str()) != 0) failWithSystemError("cannot remove", temporary, errno);
+    if (!removed) failWithSystemError("cannot remove", temporary, error);
   }
 
  private:
