@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -20,7 +21,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// Debian's strace aims a signal at one system call of a run, or holds a process there.
 const fs::path kStrace = "/usr/bin/strace";
+
+/// Whether strace is installed and this machine lets it trace.
+bool canTrace() {
+  static const bool traces =
+      fs::exists(kStrace) &&
+      std::system("/usr/bin/strace -qq -o /dev/null /bin/true >/dev/null 2>&1") == 0;
+  return traces;
+}
 
 /// What /proc tells of one process: its state letter and its parent; nothing once it is gone.
 struct ProcessState {
@@ -149,7 +159,7 @@ TEST_F(StoppedRun, AnInterpreterThatIgnoresTheStopIsKilled) {
 }
 
 TEST_F(StoppedRun, ASigtermDuringThePlayerLoopLeavesTheBulletinsAsTheyWere) {
-  if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace";
+  if (!canTrace()) GTEST_SKIP() << "needs strace, and a machine that lets it trace";
   const auto before = boardFiles();
   // The signal comes as the second player's file is opened.
   const ProgramResult result = board.run(
@@ -161,7 +171,7 @@ TEST_F(StoppedRun, ASigtermDuringThePlayerLoopLeavesTheBulletinsAsTheyWere) {
 }
 
 TEST_F(StoppedRun, ASigtermWhileABulletinIsWrittenLeavesOnlyTheBulletinsAlreadyReplaced) {
-  if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace";
+  if (!canTrace()) GTEST_SKIP() << "needs strace, and a machine that lets it trace";
   const auto before = boardFiles();
   const auto stopAtFsync = [&](const char* when) {
     return board.run(kStrace,
@@ -183,7 +193,7 @@ TEST_F(StoppedRun, ASigtermWhileABulletinIsWrittenLeavesOnlyTheBulletinsAlreadyR
 }
 
 TEST_F(StoppedRun, TheListingHelperStopsWithoutLeavingItsUnfinishedListing) {
-  if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace";
+  if (!canTrace()) GTEST_SKIP() << "needs strace, and a machine that lets it trace";
   const auto before = boardFiles();
   // The signal comes as the helper writes its listing.
   const ProgramResult result =
@@ -194,7 +204,7 @@ TEST_F(StoppedRun, TheListingHelperStopsWithoutLeavingItsUnfinishedListing) {
 }
 
 TEST_F(StoppedRun, AKilledRunTakesItsListingHelperAlong) {
-  if (!fs::exists(kStrace)) GTEST_SKIP() << "needs strace";
+  if (!canTrace()) GTEST_SKIP() << "needs strace, and a machine that lets it trace";
   const auto before = boardFiles();
   pid_t helper = 0;
   bool helperEnded = false;
