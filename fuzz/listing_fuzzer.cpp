@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   PlayerTable table;
   const bool scanned = fuzzing::completes(
-      [&] { scanPlayerDirectory(platform.files, platform.interpreter, "COMMAND.COM", table); });
+      [&] { scanPlayerDirectory(platform.files, platform.interpreter, {"COMMAND.COM"}, table); });
 
   FUZZ_CHECK(platform.interpreter.calls.size() == 1);
   FUZZ_CHECK(table.players[0].fileStem.length == 0);

@@ -1,7 +1,10 @@
 #include "input/directory_scan.h"
 
+#include <fcntl.h>
+
 #include "input/field_reader.h"
 #include "input/listing_command.h"
+#include "platform/interrupt_cleanup.h"
 
 namespace tobulletin {
 namespace {
@@ -21,10 +24,17 @@ std::optional<std::string> playerStemOf(std::string_view field) {
 }
 
 void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
-                         const std::string& interpreterPath, PlayerTable& table) {
-  runListingCommand(interpreter, interpreterPath, kListingCommand);
+                         const InterpreterProgram& program, PlayerTable& table) {
+  const std::string path(kListingFile);
+  // An interpreter that fails to write a listing must never leave an old one to be read as
+  // this run's; every one of another letter case would be found in its place.
+  while (files.removeFileIfPresent(path, kListingKind)) {
+  }
+  // From here on a listing in the start directory is this run's own, for a stop to remove; a
+  // failure before it is deleted keeps it registered through the trap.
+  const std::size_t listingSlot = interruptCleanup::removeFileOnSignal(AT_FDCWD, kListingFile);
+  runListingCommand(interpreter, program, kListingCommand);
   {
-    const std::string path(kListingFile);
     const auto listing = files.openOwnFile(path, kListingKind);
     FieldReader reader(*listing, std::string(kListingKind) + " " + listing->path());
     while (!reader.atEndOfData()) {
@@ -34,7 +44,8 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
       }
     }
   }
-  files.removeFile(std::string(kListingFile), kListingKind);
+  files.removeFile(path, kListingKind);
+  interruptCleanup::keepFile(listingSlot);  // nothing left to remove
 }
 
 }  // namespace tobulletin

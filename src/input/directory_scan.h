@@ -14,9 +14,10 @@ namespace tobulletin {
 /// trailing blanks, when columns 10 to 12 hold exactly "DAT"; nothing for any other field.
 std::optional<std::string> playerStemOf(std::string_view field);
 
-/// Has `interpreterPath` list the player directory into "userlist.txt", adds a player to
-/// `table` for every player field of the listing in listing order, and deletes the listing.
+/// Deletes a listing left from an earlier run, has `program` list the player directory into
+/// "userlist.txt", adds a player to `table` for every player field of the listing in listing
+/// order, and deletes the listing.
 void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
-                         const std::string& interpreterPath, PlayerTable& table);
+                         const InterpreterProgram& program, PlayerTable& table);
 
 }  // namespace tobulletin

@@ -26,7 +26,7 @@ std::vector<std::string> stemsOf(const std::string& listing) {
   PlayerTable table;
   std::vector<std::string> stems;
   try {
-    scanPlayerDirectory(platform.files, platform.interpreter, "COMMAND", table);
+    scanPlayerDirectory(platform.files, platform.interpreter, {"COMMAND"}, table);
   } catch (const RunFailure&) {
     stems.push_back("!");
   }
@@ -90,22 +90,33 @@ TEST(DirectoryScan, RanksEveryPlayerOfALargeBoard) {
 
 TEST(DirectoryScan, RunsTheListingCommandThenReadsAndDeletesTheListing) {
   FakePlatform platform;
-  platform.interpreter.onRun = [&] { platform.files.files["userlist.txt"] = kHeading; };
+  platform.interpreter.onRun = [&] {
+    platform.files.log.push_back("run");
+    platform.files.files["userlist.txt"] = kHeading;
+  };
   PlayerTable table;
-  scanPlayerDirectory(platform.files, platform.interpreter, "/bin/command", table);
+  scanPlayerDirectory(platform.files, platform.interpreter, {"/bin/command"}, table);
   const std::vector<std::vector<std::string>> calls{
       {"/bin/command", "/C", "dir users\\*.dat >userlist.txt"}};
   EXPECT_EQ(platform.interpreter.calls, calls);
   EXPECT_EQ(table.playerCount(), 0u);
-  const std::vector<std::string> log{"open userlist.txt", "remove userlist.txt"};
+  const std::vector<std::string> log{"remove if present userlist.txt", "run", "open userlist.txt",
+                                     "remove userlist.txt"};
   EXPECT_EQ(platform.files.log, log);
   EXPECT_TRUE(platform.files.files.empty());
 }
 
-TEST(DirectoryScan, AMissingListingFails) {
+TEST(DirectoryScan, AnOldListingIsDeletedBeforeTheInterpreterStartsSoThatNoneIsRead) {
   FakePlatform platform;
+  platform.files.files["userlist.txt"] = "GONE     DAT 1\r\n";
+  platform.interpreter.onRun = [&] { platform.files.log.push_back("run"); };
   PlayerTable table;
-  EXPECT_THROW(scanPlayerDirectory(platform.files, platform.interpreter, "cmd", table), RunFailure);
+  EXPECT_THROW(scanPlayerDirectory(platform.files, platform.interpreter, {"cmd"}, table),
+               RunFailure);
+  const std::vector<std::string> log{"remove if present userlist.txt",
+                                     "remove if present userlist.txt", "run", "open userlist.txt"};
+  EXPECT_EQ(platform.files.log, log);
+  EXPECT_EQ(table.playerCount(), 0u);
 }
 
 }  // namespace

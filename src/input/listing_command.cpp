@@ -10,19 +10,20 @@ constexpr std::size_t kLongestCommand = 124;
 
 }  // namespace
 
-std::string commandInterpreterPath(const std::vector<std::string>& environment,
-                                   const std::string& listingHelper) {
+InterpreterProgram commandInterpreter(const std::vector<std::string>& environment,
+                                      const std::string& listingHelper) {
   for (const std::string& entry : environment) {
-    if (entry.starts_with(kComspec)) return entry.substr(kComspec.size());
+    if (entry.starts_with(kComspec))
+      return {entry.substr(kComspec.size()), InterpreterProgram::Kind::board};
   }
-  return listingHelper;
+  return {listingHelper, InterpreterProgram::Kind::listingHelper};
 }
 
-void runListingCommand(CommandInterpreter& interpreter, const std::string& interpreterPath,
+void runListingCommand(CommandInterpreter& interpreter, const InterpreterProgram& program,
                        std::string_view commandText) {
   if (commandText.size() > kLongestCommand)
     throw RunFailure("command too long for the command interpreter: " + std::string(commandText));
-  interpreter.run(interpreterPath, {"/C", std::string(commandText)});
+  interpreter.run(program, {"/C", std::string(commandText)});
 }
 
 }  // namespace tobulletin

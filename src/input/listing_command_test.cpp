@@ -8,22 +8,31 @@
 namespace tobulletin {
 namespace {
 
-TEST(CommandInterpreterPath, TakesTheFirstEntryThatBeginsExactlyWithComspec) {
-  EXPECT_EQ(commandInterpreterPath(
-                {"PATH=/bin", "comspec=/lower", "COMSPECX=/x", "COMSPEC=/first", "COMSPEC=/second"},
-                "helper"),
-            "/first");
-  EXPECT_EQ(commandInterpreterPath({"PATH=/bin", "comspec=/lower"}, "helper"), "helper");
-  EXPECT_EQ(commandInterpreterPath({"COMSPEC="}, "helper"), "");
+using Kind = InterpreterProgram::Kind;
+
+/// The path, then "board" or "helper" for the kind.
+std::vector<std::string> chosen(const std::vector<std::string>& environment) {
+  const InterpreterProgram program = commandInterpreter(environment, "helper");
+  return {program.path, program.kind == Kind::board ? "board" : "helper"};
+}
+
+using Chosen = std::vector<std::string>;
+
+TEST(CommandInterpreter, TakesTheFirstEntryThatBeginsExactlyWithComspecOrElseTheHelper) {
+  EXPECT_EQ(
+      chosen({"PATH=/bin", "comspec=/lower", "COMSPECX=/x", "COMSPEC=/first", "COMSPEC=/second"}),
+      (Chosen{"/first", "board"}));
+  EXPECT_EQ(chosen({"PATH=/bin", "comspec=/lower"}), (Chosen{"helper", "helper"}));
+  EXPECT_EQ(chosen({"COMSPEC="}), (Chosen{"", "board"}));
 }
 
 TEST(RunListingCommand, PassesSlashCAndTheTextAndRefusesALongText) {
   testing::FakeInterpreter interpreter;
-  runListingCommand(interpreter, "/bin/cmd", std::string(124, 'x'));
+  runListingCommand(interpreter, {"/bin/cmd"}, std::string(124, 'x'));
   ASSERT_EQ(interpreter.calls.size(), 1u);
   EXPECT_EQ(interpreter.calls[0][1], "/C");
   EXPECT_EQ(interpreter.calls[0][2], std::string(124, 'x'));
-  EXPECT_THROW(runListingCommand(interpreter, "/bin/cmd", std::string(125, 'x')), RunFailure);
+  EXPECT_THROW(runListingCommand(interpreter, {"/bin/cmd"}, std::string(125, 'x')), RunFailure);
   EXPECT_EQ(interpreter.calls.size(), 1u);
 }
 

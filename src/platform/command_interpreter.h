@@ -5,13 +5,28 @@
 
 namespace tobulletin {
 
+/// The program that makes the listing, and how far its end can be trusted.
+struct InterpreterProgram {
+  enum class Kind {
+    /// The board's own interpreter, named by COMSPEC. DOS interpreters report no reliable exit
+    /// status, so none is examined.
+    board,
+    /// tobulletin-shell. A non-zero exit status is a failure, and the last line it wrote to
+    /// standard error is the cause.
+    listingHelper,
+  };
+  std::string path;
+  Kind kind = Kind::board;
+};
+
 /// Starts another program and waits for it. Abstract so tests can stand in for the child.
 class CommandInterpreter {
  public:
   virtual ~CommandInterpreter() = default;
   /// Runs `program` in the current directory with the run's own environment and waits for it to
-  /// end; its exit status is not examined. Throws RunFailure when it cannot be started.
-  virtual void run(const std::string& program, const std::vector<std::string>& arguments) = 0;
+  /// end. Throws RunFailure when it cannot be started, and when the listing helper fails.
+  virtual void run(const InterpreterProgram& program,
+                   const std::vector<std::string>& arguments) = 0;
 };
 
 }  // namespace tobulletin

@@ -80,6 +80,8 @@ class FileSystem {
                                                            const FileLabel& label) = 0;
   /// Removes the name `path`; a symbolic link there is removed, not what it points to.
   virtual void removeFile(const std::string& path, const FileLabel& label) = 0;
+  /// As removeFile; false when there is no such file. Throws on any other failure.
+  virtual bool removeFileIfPresent(const std::string& path, const FileLabel& label) = 0;
   virtual void changeDirectory(const std::string& path) = 0;
   /// Makes the directory the run started in current again, whatever the changes on the way
   /// went through (a symbolic link's ".." is the target's parent, not the start directory).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <cstddef>
 #include <string_view>
@@ -22,8 +23,13 @@ std::size_t removeFileOnSignal(int directory, std::string_view name);
 void keepFile(std::size_t slot);
 inline constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 
-/// Stops the watched child, waits for it and removes every registered file.
-/// Async-signal-safe.
+/// Has a signal put the terminal on `fd` back to `modes` until `keepTerminal` is called: the
+/// trap's pause changes them to notice a single key.
+void restoreTerminalOnSignal(int fd, const termios& modes);
+void keepTerminal();
+
+/// Gives the terminal its modes back, stops the watched child (SIGTERM, then SIGKILL after two
+/// seconds), reaps it and removes every registered file. Async-signal-safe.
 void cleanUpNow();
 
 }  // namespace interruptCleanup

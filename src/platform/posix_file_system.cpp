@@ -162,13 +162,23 @@ PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {
 }
 
 void PosixFileSystem::removeFile(const std::string& path, const FileLabel& label) {
+  removeName(path, label, true);
+}
+
+bool PosixFileSystem::removeFileIfPresent(const std::string& path, const FileLabel& label) {
+  return removeName(path, label, false);
+}
+
+bool PosixFileSystem::removeName(const std::string& path, const FileLabel& label,
+                                 bool missingFails) {
   Walk walk = walker_.walkToLastName(path, label, "cannot remove");
   std::string used;
   const int removed = walker_.onName(
       walk, walk.pending.front().text,
       [](int directory, const char* entry) { return unlinkat(directory, entry, 0); }, used);
-  if (removed != 0)
-    walk.fail(errno == ENOENT ? walker_.labelOfMissing(walk) : walker_.labelOf(walk, used), errno);
+  if (removed == 0) return true;
+  if (errno == ENOENT && !missingFails) return false;
+  walk.fail(errno == ENOENT ? walker_.labelOfMissing(walk) : walker_.labelOf(walk, used), errno);
 }
 
 void PosixFileSystem::changeDirectory(const std::string& path) {

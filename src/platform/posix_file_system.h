@@ -37,6 +37,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
                                                    const FileLabel& label) override;
   void removeFile(const std::string& path, const FileLabel& label) override;
+  bool removeFileIfPresent(const std::string& path, const FileLabel& label) override;
   /// A failure names the directory it looked in.
   void changeDirectory(const std::string& path) override;
   void returnToStart() override;
@@ -55,6 +56,8 @@ class PosixFileSystem : public FileSystem {
   };
   std::unique_ptr<ReplacementFile> replace(const std::string& path, const FileLabel& label,
                                            Replacing how);
+  /// Removes the name `path`; false for a missing file unless `missingFails`.
+  bool removeName(const std::string& path, const FileLabel& label, bool missingFails);
 
   /// What the last name of a walk to be replaced stands for.
   struct Target {

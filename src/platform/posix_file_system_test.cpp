@@ -67,6 +67,18 @@ TEST_F(PosixFileSystemTest, SeesNamesThatAppearAfterTheDirectoryWasRead) {
   EXPECT_FALSE(fs::exists("USERLIST.TXT"));
 }
 
+TEST_F(PosixFileSystemTest, RemovingAFileIfPresentTakesEveryCaseAndToleratesNone) {
+  put("userlist.txt", "exact");
+  put("UserList.Txt", "other case");
+  PosixFileSystem files;
+  EXPECT_TRUE(files.removeFileIfPresent("userlist.txt", "listing file"));
+  EXPECT_TRUE(files.removeFileIfPresent("userlist.txt", "listing file"));
+  EXPECT_FALSE(files.removeFileIfPresent("userlist.txt", "listing file"));
+  EXPECT_TRUE(fs::is_empty("."));
+  fs::create_directory("USERLIST.TXT");
+  EXPECT_THROW(files.removeFileIfPresent("userlist.txt", "listing file"), RunFailure);
+}
+
 TEST_F(PosixFileSystemTest, NamesReadOnceStillFollowTheDirectoryAsItChanges) {
   put("users/kestrel.dat", "k");
   PosixFileSystem files;

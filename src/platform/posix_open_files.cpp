@@ -10,6 +10,7 @@
 
 #include "platform/interrupt_cleanup.h"
 #include "platform/run_failure.h"
+#include "platform/signal_handlers.h"
 #include "platform/temporary_name.h"
 #include "platform/write_all.h"
 
@@ -120,6 +121,7 @@ class PosixReplacementFile : public ReplacementFile {
 
  private:
   void createNamed(mode_t mode) {
+    const StopSignalsHeld held;  // a stop finds the temporary file registered once it exists
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
       const std::string name = newTemporaryName();
       fd_ = FileDescriptor(openat(directory_.get(), name.c_str(),
@@ -133,6 +135,7 @@ class PosixReplacementFile : public ReplacementFile {
   /// Links the unnamed file into the directory under a fresh temporary name.
   void giveName() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+    const StopSignalsHeld held;  // a stop finds the temporary name registered once it exists
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
       const std::string name = newTemporaryName();
       int linked =

@@ -5,9 +5,10 @@
 namespace tobulletin {
 
 /// Starts the child with posix_spawn, which reports a program that cannot be run as an error.
+/// The listing helper's standard error comes back through a pipe, to name its failure.
 class SpawnInterpreter : public CommandInterpreter {
  public:
-  void run(const std::string& program, const std::vector<std::string>& arguments) override;
+  void run(const InterpreterProgram& program, const std::vector<std::string>& arguments) override;
 };
 
 }  // namespace tobulletin

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/interrupt_cleanup.h"
+
 namespace tobulletin {
 namespace {
 
@@ -26,6 +28,7 @@ class KeyWatch {
  public:
   KeyWatch() : active_(tcgetattr(STDIN_FILENO, &saved_) == 0) {
     if (!active_) return;
+    interruptCleanup::restoreTerminalOnSignal(STDIN_FILENO, saved_);
     termios raw = saved_;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
@@ -33,7 +36,9 @@ class KeyWatch {
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
   ~KeyWatch() {
-    if (active_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    if (!active_) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    interruptCleanup::keepTerminal();
   }
   KeyWatch(const KeyWatch&) = delete;
   KeyWatch& operator=(const KeyWatch&) = delete;

@@ -10,6 +10,7 @@
 #include "platform/board_lock.h"
 #include "platform/posix_file_system.h"
 #include "platform/program_location.h"
+#include "platform/signal_handlers.h"
 #include "platform/spawn_interpreter.h"
 #include "platform/terminal_console.h"
 #include "run/options.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
 
   // A console that has gone away (a closed pipe) must not end the job before its bulletins.
   signal(SIGPIPE, SIG_IGN);
+  failWritesOverTheSizeLimit();
+  stopCleanlyOnTermination("tobulletin");
   const BoardLock lock;
   PosixFileSystem files;
   TerminalConsole console;

@@ -63,7 +63,7 @@ class BulletinRun {
     config_ = readConfiguration(platform_.files, writtenConfigurationPath(invocation_.commandTail),
                                 invocation_.drives);
     scanPlayerDirectory(platform_.files, platform_.interpreter,
-                        commandInterpreterPath(invocation_.environment, invocation_.listingHelper),
+                        commandInterpreter(invocation_.environment, invocation_.listingHelper),
                         players_);
     platform_.files.changeDirectory(std::string(kPlayerDirectory));
     for (std::size_t n = 1; n <= players_.playerCount(); ++n)
@@ -94,12 +94,13 @@ class BulletinRun {
     bulletin_.reset();
   }
 
+  /// The message first, where a terminal has always shown it, and the cause right under it.
   void errorTrap(const RunFailure& failure) {
-    platform_.console.diagnose("tobulletin: " + std::string(failure.what()));
     platform_.console.write("\a");
     platform_.console.write("\a");
     console_.printText(kTrapMessage);
     console_.endLine();
+    platform_.console.diagnose("tobulletin: " + std::string(failure.what()));
     platform_.console.pauseForKey(kTrapPause);
   }
 

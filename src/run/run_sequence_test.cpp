@@ -48,10 +48,16 @@ TEST_F(BoardRun, AGoodRunTakesItsStepsInOrderAndEndsWithStatus0) {
   EXPECT_EQ(platform.console.text, kProgress);
   EXPECT_TRUE(platform.console.diagnostics.empty());
   EXPECT_EQ(platform.interpreter.calls[0][0], "/bin/cmd");
-  const std::vector<std::string> log{
-      "open CFG.TXT", "open userlist.txt",      "remove userlist.txt",
-      "cd users",     "open users/KESTREL.DAT", "open users/MARA.DAT",
-      "cd start",     "replace TOP.ANS",        "replace TOP.ASC"};
+  const std::vector<std::string> log{"open CFG.TXT",
+                                     "remove if present userlist.txt",
+                                     "open userlist.txt",
+                                     "remove userlist.txt",
+                                     "cd users",
+                                     "open users/KESTREL.DAT",
+                                     "open users/MARA.DAT",
+                                     "cd start",
+                                     "replace TOP.ANS",
+                                     "replace TOP.ASC"};
   EXPECT_EQ(platform.files.log, log);
   EXPECT_TRUE(platform.files.files.contains("TOP.ANS"));
   EXPECT_TRUE(platform.files.files.contains("TOP.ASC"));
@@ -84,6 +90,7 @@ TEST_F(BoardRun, AnEditionThatCannotBeWrittenEndsTheRunThroughTheTrapAfterTheBul
 TEST_F(BoardRun, WithoutComspecTheListingHelperServes) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(platform.interpreter.calls[0][0], "helper");
+  EXPECT_EQ(platform.interpreter.kinds[0], InterpreterProgram::Kind::listingHelper);
 }
 
 TEST_F(BoardRun, AFailureRunsTheTrapOnceAndEndsWithStatus1) {

@@ -26,6 +26,14 @@ LocalTime localTimeOf(const timespec& moment) {
   return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min};
 }
 
+/// A DOS path holds none of these, and in the heading each would change the fields that
+/// tobulletin reads from the listing: a comma starts a field, a quote swallows the commas and
+/// line ends up to the next quote, a line end starts a line and a Ctrl-Z ends the listing.
+bool breaksTheHeading(char c) {
+  return c == ',' || c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+}
+constexpr char kStandIn = '_';
+
 }  // namespace
 
 std::optional<std::vector<DirEntry>> readDirectory(const std::string& directory) {
@@ -63,6 +71,7 @@ std::string shownDirectory(const std::string& directory) {
   if (path.empty()) path = absolute.lexically_normal().string();
   for (char& c : path) {
     if (c == '/') c = '\\';
+    if (breaksTheHeading(c)) c = kStandIn;
   }
   return "C:" + path;
 }

@@ -18,7 +18,8 @@ std::optional<std::vector<DirEntry>> readDirectory(const std::string& directory)
 /// the system cannot tell.
 std::uint64_t bytesFreeOn(const std::string& path);
 
-/// `directory` as an absolute path in the board's form, "C:\home\bbs\users".
+/// `directory` as an absolute path in the board's form, "C:\home\bbs\users", with '_' in place
+/// of every comma, quote and control character, which no DOS path holds.
 std::string shownDirectory(const std::string& directory);
 
 }  // namespace tobulletin

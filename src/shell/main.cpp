@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/parent_watch.h"
 #include "platform/posix_file_system.h"
 #include "platform/run_failure.h"
+#include "platform/signal_handlers.h"
 #include "platform/write_all.h"
 #include "shell/dir_command.h"
 #include "shell/dir_listing.h"
@@ -59,6 +61,9 @@ void writeToFile(PosixFileSystem& files, const std::string& path, std::string_vi
 }  // namespace
 
 int main(int argc, char** argv) {
+  failWritesOverTheSizeLimit();
+  stopCleanlyOnTermination("tobulletin-shell");
+  parentWatch::endWithParent();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const std::optional<std::string> text = commandTextOf(arguments);
   if (!text) {

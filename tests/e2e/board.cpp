@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace tobulletin::testing {
 namespace {
@@ -130,7 +131,6 @@ ProgramResult Board::run(const std::string& program, const ProgramRun& how) cons
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (!how.input) close(0);
     if (how.fileSizeLimit >= 0) {
-      signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{static_cast<rlim_t>(how.fileSizeLimit),
                          static_cast<rlim_t>(how.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
@@ -142,10 +142,13 @@ ProgramResult Board::run(const std::string& program, const ProgramRun& how) cons
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  std::thread watcher;
+  if (how.whileRunning) watcher = std::thread(how.whileRunning, child);
   if (how.input) writeAll(in[1], *how.input);
   close(in[1]);
   ProgramResult result;
   drain(out[0], err[0], result);
+  if (watcher.joinable()) watcher.join();
   int status = 0;
   waitpid(child, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -154,7 +157,9 @@ ProgramResult Board::run(const std::string& program, const ProgramRun& how) cons
 
 std::string Board::runOnTerminal(const std::string& program,
                                  const std::vector<std::string>& arguments,
-                                 const std::string& typed) const {
+                                 const std::string& typed,
+                                 const std::function<void(pid_t)>& whileRunning,
+                                 termios* modesLeft) const {
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<std::string> environment = cleanEnvironment({{"TERM", "ansi"}});
@@ -168,6 +173,8 @@ std::string Board::runOnTerminal(const std::string& program,
     execve(program.c_str(), pointers(words).data(), pointers(environment).data());
     _exit(127);
   }
+  std::thread watcher;
+  if (whileRunning) watcher = std::thread(whileRunning, child);
   writeAll(master, typed);
   std::string shown;
   for (;;) {
@@ -176,8 +183,10 @@ std::string Board::runOnTerminal(const std::string& program,
     if (got <= 0) break;  // EIO once the child has gone
     shown.append(buffer, static_cast<std::size_t>(got));
   }
-  close(master);
+  if (watcher.joinable()) watcher.join();
   waitpid(child, nullptr, 0);
+  if (modesLeft != nullptr) tcgetattr(master, modesLeft);
+  close(master);
   return shown;
 }
 

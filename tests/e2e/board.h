@@ -1,6 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+#include <termios.h>
+
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,7 +24,8 @@ struct ProgramRun {
   std::vector<std::string> arguments;
   std::optional<std::string> input;  // standard input as a pipe holding these bytes, then closed
   std::map<std::string, std::string> environment;  // added to a small clean environment
-  long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored; -1 for none
+  long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, SIGXFSZ left as it is; -1 for none
+  std::function<void(pid_t)> whileRunning;  // called on a thread of its own with the program's pid
 };
 
 /// What a failed run leaves on standard output: two bells and the one message.
@@ -49,8 +54,12 @@ class Board {
   /// Runs `program` with the board as its current directory.
   ProgramResult run(const std::string& program, const ProgramRun& how) const;
   /// Runs `program` on a pseudo-terminal of 25 rows and 80 columns; returns what it showed.
+  /// `whileRunning` is called on a thread of its own with the program's pid; `modesLeft`, when
+  /// given, receives the terminal's modes as the program left them.
   std::string runOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& typed) const;
+                            const std::string& typed,
+                            const std::function<void(pid_t)>& whileRunning = {},
+                            termios* modesLeft = nullptr) const;
 
  private:
   std::filesystem::path root_;

@@ -1,7 +1,9 @@
 // Faults from outside: what the file system, limits and other programs can do to a run. Each
 // run ends well or through the one trap, and never loses the player data or a good bulletin.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <future>
 
 #include "e2e/board.h"
@@ -43,9 +45,56 @@ TEST_F(FaultBoard, AnInterpreterThatWritesNothing) {
 }
 
 TEST_F(FaultBoard, AListingThatCannotBeWrittenForAFileSizeLimitOfZero) {
+  const auto before = board.snapshot();
   const ProgramResult result = run("", 0);
+  EXPECT_EQ(board.snapshot(), before);  // no listing, no temporary file
   EXPECT_EQ(result.out, kTrapOutput);
-  expectTrappedWithEarlierBulletins(result, "cannot open listing file userlist.txt");
+  expectTrappedWithEarlierBulletins(result, "File too large");
+  EXPECT_EQ(
+      result.err,
+      "tobulletin: tobulletin-shell: cannot write output file userlist.txt: File too large\n");
+}
+
+TEST_F(FaultBoard, AnOldListingIsNeverReadAsThisRuns) {
+  // Left by an earlier run that was killed, in any case, naming a player who has gone since.
+  board.write("UserList.Txt", listingEntry("GONE") + listingEntry("KESTREL"));
+  expectTrappedWithEarlierBulletins(run(board.writeScript("failing.sh", "exit 1\n")),
+                                    "cannot open listing file userlist.txt");
+  EXPECT_FALSE(board.exists("UserList.Txt"));
+}
+
+TEST_F(FaultBoard, AListingHelperThatFailsNamesItsOwnCauseAsTheOneLine) {
+  std::filesystem::remove_all(board.root() / "users");
+  std::filesystem::create_directory_symlink("users", board.root() / "users");
+  const ProgramResult result = run("");
+  EXPECT_EQ(result.out, kTrapOutput);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_TRUE(result.err.starts_with("tobulletin: tobulletin-shell: ")) << result.err;
+  EXPECT_NE(result.err.find("Too many levels of symbolic links"), std::string::npos) << result.err;
+  EXPECT_FALSE(board.exists("userlist.txt"));
+  EXPECT_EQ(board.read("TOPTEN.ANS"), "last night's colour bulletin");
+}
+
+TEST_F(FaultBoard, AStartDirectoryThatCannotBeWrittenIsTheOneCause) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> command{TOBULLETIN_PROGRAM, "bulletin.cfg"};
+  if (geteuid() == 0) {  // root writes anywhere: the run goes to an unprivileged user
+    if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv";
+    command.insert(command.begin(),
+                   {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+  const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                        fs::perms::others_exec;
+  fs::permissions(board.root(), readOnly);
+  const ProgramResult result =
+      board.run(command.front(), {.arguments = {command.begin() + 1, command.end()}, .input = "k"});
+  fs::permissions(board.root(), fs::perms::owner_all);
+  EXPECT_EQ(result.out, kTrapOutput);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_TRUE(result.err.starts_with("tobulletin: tobulletin-shell: ")) << result.err;
+  EXPECT_NE(result.err.find("Permission denied"), std::string::npos) << result.err;
 }
 
 TEST_F(FaultBoard, AListingLineOverTheLongestField) {
@@ -69,8 +118,10 @@ TEST_F(FaultBoard, AFullDiskForThePlainBulletinLeavesTheNewColourOne) {
   // The colour bulletin goes to a device, which no file-size limit applies to, and is written
   // in place: a device is never replaced by a file.
   board.write("bulletin.cfg", "reserved\r\n/dev/null\r\nTOPTEN.ASC\r\n");
+  const auto before = board.snapshot();
   const ProgramResult result = run("", 400);  // the listing fits, the plain bulletin does not
   expectTrappedWithEarlierBulletins(result, "cannot write plain bulletin TOPTEN.ASC");
+  EXPECT_EQ(board.snapshot(), before);  // no listing, no temporary file
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 

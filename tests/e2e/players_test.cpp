@@ -122,5 +122,28 @@ TEST(PlayerRun, TheListingHelperListsUpperAndLowerCaseFiles) {
   EXPECT_EQ(after, before);
 }
 
+TEST(PlayerRun, TheBoardsPathNeverChangesThePlayersOrTheirRanks) {
+  // The helper's heading names the board's path. A comma there once started a field of its own
+  // (here a phantom player), and a comma and a quote swallowed the whole listing.
+  Board board;
+  const auto runIn = [&](const std::string& directory) {
+    board.write(directory + "/bulletin.cfg", kConfiguration);
+    board.write(directory + "/users/BRAN.DAT", playerFile({"Bran", 10, 1, 1}));
+    board.write(directory + "/users/ALBA.DAT", playerFile({"Alba", 10, 2, 2}));
+    const ProgramResult result =
+        board.run("/bin/sh", {.arguments = {"-c", "cd \"$1\" && exec \"$0\" bulletin.cfg",
+                                            TOBULLETIN_PROGRAM, directory},
+                              .input = "k"});
+    return std::vector<std::string>{result.out, result.err, std::to_string(result.status),
+                                    board.read(directory + "/TOPTEN.ASC")};
+  };
+  const auto expected = runIn("bbs");
+  EXPECT_EQ(expected[0],
+            "Processing User Number 1 with 10 experience.\r\n"
+            "Processing User Number 2 with 10 experience.\r\n");
+  EXPECT_EQ(runIn("bbs,PHANTOM  DAT"), expected);
+  EXPECT_EQ(runIn("bbs,\"node 2"), expected);
+}
+
 }  // namespace
 }  // namespace tobulletin::testing

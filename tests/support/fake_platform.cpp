@@ -105,6 +105,11 @@ void FakeFileSystem::removeFile(const std::string& path, const FileLabel& label)
     failWithSystemError("cannot remove", missing(label, path), ENOENT);
 }
 
+bool FakeFileSystem::removeFileIfPresent(const std::string& path, const FileLabel&) {
+  log.push_back("remove if present " + fullPath(path));
+  return files.erase(fullPath(path)) == 1;
+}
+
 void FakeFileSystem::changeDirectory(const std::string& path) {
   log.push_back("cd " + path);
   if (!directories.contains(fullPath(path)))
@@ -117,10 +122,12 @@ void FakeFileSystem::returnToStart() {
   currentDirectory.clear();
 }
 
-void FakeInterpreter::run(const std::string& program, const std::vector<std::string>& arguments) {
-  std::vector<std::string> call{program};
+void FakeInterpreter::run(const InterpreterProgram& program,
+                          const std::vector<std::string>& arguments) {
+  std::vector<std::string> call{program.path};
   call.insert(call.end(), arguments.begin(), arguments.end());
   calls.push_back(call);
+  kinds.push_back(program.kind);
   if (onRun) onRun();
 }
 

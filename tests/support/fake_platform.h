@@ -70,6 +70,8 @@ class FakeFileSystem : public FileSystem {
   std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
                                                    const FileLabel& label) override;
   void removeFile(const std::string& path, const FileLabel& label) override;
+  /// Logged as "remove if present PATH".
+  bool removeFileIfPresent(const std::string& path, const FileLabel& label) override;
   void changeDirectory(const std::string& path) override;
   void returnToStart() override;
 
@@ -94,13 +96,15 @@ class FakeConsole : public Console {
   void pauseForKey(std::chrono::milliseconds limit) override { pausedFor = limit; }
 };
 
-/// Stands in for the child process: `onRun` does what the interpreter would.
+/// Stands in for the child process: `onRun` does what the interpreter would, and throws for a
+/// listing helper that fails.
 class FakeInterpreter : public CommandInterpreter {
  public:
-  std::vector<std::vector<std::string>> calls;
+  std::vector<std::vector<std::string>> calls;  // the program's path, then its arguments
+  std::vector<InterpreterProgram::Kind> kinds;  // of each call
   std::function<void()> onRun;
 
-  void run(const std::string& program, const std::vector<std::string>& arguments) override;
+  void run(const InterpreterProgram& program, const std::vector<std::string>& arguments) override;
 };
 
 struct FakePlatform {

@@ -1,0 +1,232 @@
+// Stopping a run from outside: a stop signal, or the run killed outright. Whatever the moment,
+// the run leaves nothing of its own but the bulletins it has already replaced, and its child
+// goes with it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "e2e/board.h"
+#include "support/boards.h"
+
+namespace tobulletin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Debian's strace aims a signal at one system call of a run, or holds a process there.
+const fs::path kStrace = "/usr/bin/strace";
+
+/// Whether strace is installed and this machine lets it trace.
+bool canTrace() {
+  static const bool traces =
+      fs::exists(kStrace) &&
+      std::system("/usr/bin/strace -qq -o /dev/null /bin/true >/dev/null 2>&1") == 0;
+  return traces;
+}
+
+/// What /proc tells of one process: its state letter and its parent; nothing once it is gone.
+struct ProcessState {
+  char state = 0;
+  pid_t parent = 0;
+};
+std::optional<ProcessState> stateOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return std::nullopt;
+  std::istringstream rest(line.substr(line.rfind(')') + 1));  // the name may hold anything
+  ProcessState process;
+  rest >> process.state >> process.parent;
+  return process;
+}
+
+bool isGone(pid_t pid) {
+  const auto process = stateOf(pid);
+  return !process || process->state == 'Z';
+}
+
+/// Waits up to `limit` for `done`, checking every few milliseconds.
+template <typename Condition>
+bool waitFor(Condition done, std::chrono::milliseconds limit) {
+  for (const auto end = std::chrono::steady_clock::now() + limit;
+       std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(5ms))
+    if (done()) return true;
+  return false;
+}
+
+/// A process running `program` in `directory` that a tracer holds stopped; 0 when there is none.
+pid_t heldProcess(const fs::path& program, const fs::path& directory) {
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (fs::read_symlink(entry.path() / "exe", ignored) != program ||
+        fs::read_symlink(entry.path() / "cwd", ignored) != directory)
+      continue;
+    const pid_t pid = std::stoi(name);
+    if (const auto process = stateOf(pid); process && process->state == 't') return pid;
+  }
+  return 0;
+}
+
+class StoppedRun : public ::testing::Test {
+ protected:
+  StoppedRun() {
+    board.write("bulletin.cfg", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n");
+    board.write("TOPTEN.ANS", "last night's colour bulletin");
+    board.write("TOPTEN.ASC", "last night's plain bulletin");
+    board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
+    board.write("users/MARA.DAT", playerFile({"Mara", 99, 1, 1}));
+  }
+
+  /// Every file of the board but the test's own tools.
+  std::map<std::string, std::string> boardFiles() const {
+    auto files = board.snapshot();
+    std::erase_if(files, [](const auto& file) { return file.first.starts_with("tools"); });
+    return files;
+  }
+
+  /// Runs with a COMSPEC script that notes its process number in `interpreter`, then runs
+  /// `body`.
+  ProgramResult runWithInterpreter(const std::string& body, pid_t& interpreter) const {
+    const std::string script = board.writeScript(
+        "interpreter.sh", "echo $$ >\"$(dirname \"$0\")/interpreter.pid\"\n" + body);
+    const ProgramResult result = board.run(
+        TOBULLETIN_PROGRAM,
+        {.arguments = {"bulletin.cfg"}, .input = "k", .environment = {{"COMSPEC", script}}});
+    interpreter = std::stoi(board.read("tools/interpreter.pid"));
+    return result;
+  }
+
+  /// One line that names the signal, its exit status, no trap, and the board as it was.
+  void expectStoppedBy(const ProgramResult& result, const std::string& program,
+                       const std::string& signalName, int signalNumber,
+                       const std::map<std::string, std::string>& before) const {
+    EXPECT_EQ(result.status, 128 + signalNumber);
+    EXPECT_EQ(result.err, program + ": stopped by " + signalName + "\n");
+    EXPECT_EQ(result.out.find('\a'), std::string::npos) << result.out;
+    EXPECT_EQ(boardFiles(), before);
+  }
+
+  Board board;
+};
+
+struct StopCase {
+  const char* name;
+  int number;
+  friend void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class StopDuringTheListing : public StoppedRun, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopDuringTheListing, StopsTheInterpreterAndRemovesTheListing) {
+  // The interpreter has begun its listing when the signal comes, and would go on for long.
+  const auto before = boardFiles();
+  pid_t interpreter = 0;
+  const ProgramResult result = runWithInterpreter(
+      "echo 'KESTREL  DAT' >userlist.txt\n"
+      "kill -s " +
+          std::string(GetParam().name).substr(3) +
+          " $PPID\n"
+          "exec sleep 30\n",
+      interpreter);
+  expectStoppedBy(result, "tobulletin", GetParam().name, GetParam().number, before);
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(isGone(interpreter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stop, StopDuringTheListing,
+                         ::testing::Values(StopCase{"SIGTERM", SIGTERM}, StopCase{"SIGINT", SIGINT},
+                                           StopCase{"SIGHUP", SIGHUP}),
+                         [](const ::testing::TestParamInfo<StopCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST_F(StoppedRun, AnInterpreterThatIgnoresTheStopIsKilled) {
+  const auto before = boardFiles();
+  pid_t interpreter = 0;
+  const ProgramResult result =
+      runWithInterpreter("trap '' TERM\nkill -s TERM $PPID\nexec sleep 30\n", interpreter);
+  expectStoppedBy(result, "tobulletin", "SIGTERM", SIGTERM, before);
+  EXPECT_TRUE(isGone(interpreter));
+}
+
+TEST_F(StoppedRun, ASigtermDuringThePlayerLoopLeavesTheBulletinsAsTheyWere) {
+  if (!canTrace()) GTEST_SKIP() << "needs strace, and a machine that lets it trace";
+  const auto before = boardFiles();
+  // The signal comes as the second player's file is opened.
+  const ProgramResult result = board.run(
+      kStrace,
+      {.arguments = {"-qq", "-o", "/dev/null", "-P", "MARA.DAT", "-e", "trace=openat", "-e",
+                     "inject=openat:signal=SIGTERM", TOBULLETIN_PROGRAM, "bulletin.cfg"},
+       .input = "k"});
+  expectStoppedBy(result, "tobulletin", "SIGTERM", SIGTERM, before);
+}
+
+TEST_F(StoppedRun, ASigtermWhileABulletinIsWrittenLeavesOnlyTheBulletinsAlreadyReplaced) {
+  if (!canTrace()) GTEST_SKIP() << "needs strace, and a machine that lets it trace";
+  const auto before = boardFiles();
+  const auto stopAtFsync = [&](const char* when) {
+    return board.run(kStrace,
+                     {.arguments = {"-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                                    std::string("inject=fsync:signal=SIGTERM:when=") + when,
+                                    TOBULLETIN_PROGRAM, "bulletin.cfg"},
+                      .input = "k"});
+  };
+  // The colour bulletin is complete but not yet in place.
+  expectStoppedBy(stopAtFsync("1"), "tobulletin", "SIGTERM", SIGTERM, before);
+  // The colour bulletin has been replaced, the plain one not.
+  const ProgramResult result = stopAtFsync("2");
+  EXPECT_EQ(result.status, 128 + SIGTERM);
+  EXPECT_EQ(result.err, "tobulletin: stopped by SIGTERM\n");
+  auto after = boardFiles();
+  EXPECT_NE(after["TOPTEN.ANS"].find("Kestrel"), std::string::npos);
+  after["TOPTEN.ANS"] = before.at("TOPTEN.ANS");
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(StoppedRun, TheListingHelperStopsWithoutLeavingItsUnfinishedListing) {
+  if (!canTrace()) GTEST_SKIP() << "needs strace, and a machine that lets it trace";
+  const auto before = boardFiles();
+  // The signal comes as the helper writes its listing.
+  const ProgramResult result =
+      board.run(kStrace, {.arguments = {"-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
+                                        "inject=write:signal=SIGTERM:when=1", TOBULLETIN_SHELL,
+                                        "/C", "dir users\\*.dat >userlist.txt"}});
+  expectStoppedBy(result, "tobulletin-shell", "SIGTERM", SIGTERM, before);
+}
+
+TEST_F(StoppedRun, AKilledRunTakesItsListingHelperAlong) {
+  if (!canTrace()) GTEST_SKIP() << "needs strace, and a machine that lets it trace";
+  const auto before = boardFiles();
+  pid_t helper = 0;
+  bool helperEnded = false;
+  // The tracer holds the helper for two seconds once it has made sure that its parent lives;
+  // meanwhile the run is killed, which nothing can catch.
+  ProgramRun how{
+      .arguments = {"-f", "-qq", "-o", "/dev/null", "-e", "trace=getppid", "-e",
+                    "inject=getppid:delay_exit=2000000", TOBULLETIN_PROGRAM, "bulletin.cfg"},
+      .input = "k"};
+  how.whileRunning = [&](pid_t) {
+    const fs::path program = fs::canonical(TOBULLETIN_SHELL);
+    const fs::path directory = fs::canonical(board.root());
+    if (!waitFor([&] { return (helper = heldProcess(program, directory)) != 0; }, 10s)) return;
+    std::this_thread::sleep_for(300ms);  // well inside the hold, after the check of the parent
+    if (const auto process = stateOf(helper)) kill(process->parent, SIGKILL);
+    helperEnded = waitFor([&] { return isGone(helper); }, 10s);
+  };
+  board.run(kStrace, how);
+  ASSERT_NE(helper, 0);
+  EXPECT_TRUE(helperEnded);
+  EXPECT_EQ(boardFiles(), before);
+}
+
+}  // namespace
+}  // namespace tobulletin::testing

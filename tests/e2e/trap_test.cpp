@@ -1,0 +1,38 @@
+// The trap as a sysop sees it on a terminal, where the console text and the cause share a screen.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "e2e/board.h"
+
+namespace tobulletin::testing {
+namespace {
+
+TEST(TrapOnATerminal, ShowsTheMessageFirstAndTheCauseRightUnderIt) {
+  const Board board;
+  const std::string shown = board.runOnTerminal(TOBULLETIN_PROGRAM, {"missing.cfg"}, "k");
+  // The terminal turns every LF into CR LF, the trap message's CR LF as well.
+  const std::string expected =
+      "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\r\n"
+      "tobulletin: cannot open configuration file missing.cfg: No such file or directory\r\n";
+  EXPECT_TRUE(shown.ends_with(expected)) << shown;
+}
+
+TEST(TrapOnATerminal, AStopDuringThePauseGivesTheTerminalItsModesBack) {
+  const Board board;
+  termios modes{};
+  const std::string shown = board.runOnTerminal(
+      TOBULLETIN_PROGRAM, {"missing.cfg"}, "",
+      [](pid_t program) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));  // the pause lasts four
+        kill(program, SIGTERM);
+      },
+      &modes);
+  EXPECT_TRUE(shown.ends_with("tobulletin: stopped by SIGTERM\r\n")) << shown;
+  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+}
+
+}  // namespace
+}  // namespace tobulletin::testing
