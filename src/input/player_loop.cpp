@@ -12,11 +12,13 @@ namespace {
 
 constexpr std::string_view kPlayerKind = "player file";
 
-/// A file of no bytes at all: what a player file that has gone reads as.
-class EmptyFile : public PositionedFile {
- public:
-  std::size_t readAt(std::uint64_t, char*, std::size_t) override { return 0; }
-};
+/// The prefix of player file `path`, read at once so the file is open only for that read; a
+/// file that has gone reads as the empty prefix.
+RecordPrefix prefixOf(FileSystem& files, const std::string& path) {
+  const std::unique_ptr<PositionedFile> file = files.openPositioned(path, kPlayerKind);
+  if (!file) return {};
+  return RecordPrefix(*file);
+}
 
 }  // namespace
 
@@ -26,16 +28,15 @@ void processPlayer(std::size_t n, FileSystem& files, PlayerTable& table, TopTenT
   std::string path(player.fileStem.view());
   std::transform(path.begin(), path.end(), path.begin(), asciiUpper);
   path += ".DAT";
-  std::unique_ptr<PositionedFile> file = files.openPositioned(path, kPlayerKind);
-  if (!file) file = std::make_unique<EmptyFile>();
+  const RecordPrefix prefix = prefixOf(files, path);
 
-  player.displayName =
-      ShortText<kNameWidth>::from(normaliseName(readStringRecord(*file, PlayerRecord::name, path)));
-  player.experience = readIntegerRecord(*file, PlayerRecord::experience);
+  player.displayName = ShortText<kNameWidth>::from(
+      normaliseName(readStringRecord(prefix, PlayerRecord::name, path)));
+  player.experience = readIntegerRecord(prefix, PlayerRecord::experience);
   offerPlayer(topTen, n, player.experience);
   printProgressLine(console, n, player.experience);
-  player.level = readIntegerRecord(*file, PlayerRecord::level);
-  player.gold = readIntegerRecord(*file, PlayerRecord::gold);
+  player.level = readIntegerRecord(prefix, PlayerRecord::level);
+  player.gold = readIntegerRecord(prefix, PlayerRecord::gold);
 }
 
 }  // namespace tobulletin
