@@ -26,22 +26,49 @@ std::string formValue(const std::string& collected) {
   return collected.substr(start, last + 1 - start);
 }
 
+bool endsQuotedRun(char byte) {
+  return byte == kQuote;
+}
+
+bool endsUnquotedRun(char byte) {
+  return byte == kComma || byte == kCr || byte == kLf;
+}
+
 }  // namespace
 
 FieldReader::FieldReader(SequentialFile& file, std::string label)
     : file_(file), label_(std::move(label)) {}
 
-std::optional<char> FieldReader::next() {
-  if (ended_) return std::nullopt;
-  if (position_ == filled_) {
+bool FieldReader::blockHasBytes() {
+  if (!ended_ && position_ == filled_) {
     filled_ = file_.read(block_.data(), block_.size());
     position_ = 0;
+    ended_ = filled_ == 0;
   }
-  if (filled_ == 0 || block_[position_] == kCtrlZ) {
+  return !ended_;
+}
+
+std::optional<char> FieldReader::next() {
+  if (!blockHasBytes()) return std::nullopt;
+  if (block_[position_] == kCtrlZ) {
     ended_ = true;
     return std::nullopt;
   }
   return block_[position_++];
+}
+
+void FieldReader::collectRun(std::string& text, bool (*endsRun)(char)) {
+  while (blockHasBytes()) {
+    const char* const begin = block_.data() + position_;
+    const char* const end = block_.data() + filled_;
+    const char* stop = begin;
+    while (stop != end && *stop != '\0' && *stop != kCtrlZ && !endsRun(*stop)) ++stop;
+    collect(text, std::string_view(begin, static_cast<std::size_t>(stop - begin)));
+    position_ += static_cast<std::size_t>(stop - begin);
+    if (stop == end) continue;
+    if (*stop != '\0') return;
+    ++position_;
+  }
 }
 
 // The byte read last is still in the block, so putting it back is a step back.
@@ -55,10 +82,10 @@ bool FieldReader::atEndOfData() {
   return false;
 }
 
-void FieldReader::collect(std::string& text, char byte) const {
-  if (byte == '\0') return;
-  if (text.size() == kLongestField) throw RunFailure("field longer than 32,766 bytes in " + label_);
-  text += byte;
+void FieldReader::collect(std::string& text, std::string_view bytes) const {
+  if (text.size() + bytes.size() > kLongestField)
+    throw RunFailure("field longer than 32,766 bytes in " + label_);
+  text += bytes;
 }
 
 void FieldReader::consumeLineEnd(char first) {
@@ -72,13 +99,15 @@ std::string FieldReader::readInputField() {
     byte = next();
     if (!byte) throw RunFailure("a field is missing at the end of " + label_);
   } while (*byte == kBlank);
-  return formValue(*byte == kQuote ? quotedField() : unquotedField(*byte));
+  if (*byte == kQuote) return formValue(quotedField());
+  putBack();
+  return formValue(unquotedField());
 }
 
 std::string FieldReader::quotedField() {
   std::string collected(1, kQuote);
-  std::optional<char> byte;
-  while ((byte = next()) && *byte != kQuote) collect(collected, *byte);
+  collectRun(collected, endsQuotedRun);
+  std::optional<char> byte = next();
   if (!byte) return collected;
   do {
     byte = next();
@@ -92,16 +121,10 @@ std::string FieldReader::quotedField() {
   return collected;
 }
 
-std::string FieldReader::unquotedField(char first) {
+std::string FieldReader::unquotedField() {
   std::string collected;
-  for (std::optional<char> byte = first; byte; byte = next()) {
-    if (*byte == kComma) break;
-    if (*byte == kCr || *byte == kLf) {
-      consumeLineEnd(*byte);
-      break;
-    }
-    collect(collected, *byte);
-  }
+  collectRun(collected, endsUnquotedRun);
+  if (const auto byte = next(); byte && (*byte == kCr || *byte == kLf)) consumeLineEnd(*byte);
   return collected;
 }
 
