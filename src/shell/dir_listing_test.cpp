@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "support/string_channel.h"
+
 namespace tobulletin {
 namespace {
 
@@ -15,6 +17,35 @@ const std::string kHeading =
 
 constexpr LocalTime kNoon{2026, 12, 22, 12, 41};
 
+/// One name of a directory held in memory, with what stat tells of it.
+struct DirEntry {
+  std::string name;
+  bool isDirectory = false;
+  std::uint64_t size = 0;
+  LocalTime modified;
+};
+
+/// A directory held in memory; a name given twice stats as its first entry.
+class DirectoryInMemory : public ListedDirectory {
+ public:
+  explicit DirectoryInMemory(const std::vector<DirEntry>& entries) : entries_(entries) {}
+
+  std::optional<std::string_view> nextName() override {
+    if (next_ == entries_.size()) return std::nullopt;
+    return entries_[next_++].name;
+  }
+  std::optional<EntryStatus> statusOf(const std::string& name) override {
+    for (const DirEntry& entry : entries_) {
+      if (entry.name == name) return EntryStatus{entry.isDirectory, entry.size, entry.modified};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const std::vector<DirEntry>& entries_;
+  std::size_t next_ = 0;
+};
+
 DirEntry file(std::string name, std::uint64_t size, LocalTime modified = kNoon) {
   return {std::move(name), false, size, modified};
 }
@@ -25,7 +56,11 @@ DirEntry directory(std::string name, LocalTime modified = kNoon) {
 
 std::string listing(const std::vector<DirEntry>& entries, const char* pattern = "*.dat",
                     std::uint64_t bytesFree = 987654321) {
-  return formatListing("C:\\BBS\\USERS", NamePattern(pattern), entries, bytesFree);
+  DirectoryInMemory directory(entries);
+  const std::vector<ListedName> names = matchingNames(NamePattern(pattern), directory);
+  testing::StringChannel out;
+  formatListing("C:\\BBS\\USERS", names, directory, bytesFree, out);
+  return out.bytes;
 }
 
 /// The lines between the heading and the totals.
