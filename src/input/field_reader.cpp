@@ -26,13 +26,11 @@ std::string formValue(const std::string& collected) {
   return collected.substr(start, last + 1 - start);
 }
 
-bool endsQuotedRun(char byte) {
-  return byte == kQuote;
-}
-
-bool endsUnquotedRun(char byte) {
+// Each its own type, so that the scan of a block inlines its test.
+constexpr auto endsQuotedRun = [](char byte) { return byte == kQuote; };
+constexpr auto endsUnquotedRun = [](char byte) {
   return byte == kComma || byte == kCr || byte == kLf;
-}
+};
 
 }  // namespace
 
@@ -57,13 +55,14 @@ std::optional<char> FieldReader::next() {
   return block_[position_++];
 }
 
-void FieldReader::collectRun(std::string& text, bool (*endsRun)(char)) {
+template <typename EndsRun>
+void FieldReader::collectRun(EndsRun endsRun) {
   while (blockHasBytes()) {
     const char* const begin = block_.data() + position_;
     const char* const end = block_.data() + filled_;
     const char* stop = begin;
     while (stop != end && *stop != '\0' && *stop != kCtrlZ && !endsRun(*stop)) ++stop;
-    collect(text, std::string_view(begin, static_cast<std::size_t>(stop - begin)));
+    collect(std::string_view(begin, static_cast<std::size_t>(stop - begin)));
     position_ += static_cast<std::size_t>(stop - begin);
     if (stop == end) continue;
     if (*stop != '\0') return;
@@ -82,10 +81,10 @@ bool FieldReader::atEndOfData() {
   return false;
 }
 
-void FieldReader::collect(std::string& text, std::string_view bytes) const {
-  if (text.size() + bytes.size() > kLongestField)
+void FieldReader::collect(std::string_view bytes) {
+  if (collected_.size() + bytes.size() > kLongestField)
     throw RunFailure("field longer than 32,766 bytes in " + label_);
-  text += bytes;
+  collected_ += bytes;
 }
 
 void FieldReader::consumeLineEnd(char first) {
@@ -99,33 +98,35 @@ std::string FieldReader::readInputField() {
     byte = next();
     if (!byte) throw RunFailure("a field is missing at the end of " + label_);
   } while (*byte == kBlank);
-  if (*byte == kQuote) return formValue(quotedField());
-  putBack();
-  return formValue(unquotedField());
+  collected_.clear();
+  if (*byte == kQuote) {
+    collectQuotedField();
+  } else {
+    putBack();
+    collectUnquotedField();
+  }
+  return formValue(collected_);
 }
 
-std::string FieldReader::quotedField() {
-  std::string collected(1, kQuote);
-  collectRun(collected, endsQuotedRun);
+void FieldReader::collectQuotedField() {
+  collected_ += kQuote;
+  collectRun(endsQuotedRun);
   std::optional<char> byte = next();
-  if (!byte) return collected;
+  if (!byte) return;
   do {
     byte = next();
   } while (byte && *byte == kBlank);
-  if (!byte || *byte == kComma) return collected;
+  if (!byte || *byte == kComma) return;
   if (*byte == kCr || *byte == kLf) {
     consumeLineEnd(*byte);
   } else {
     putBack();
   }
-  return collected;
 }
 
-std::string FieldReader::unquotedField() {
-  std::string collected;
-  collectRun(collected, endsUnquotedRun);
+void FieldReader::collectUnquotedField() {
+  collectRun(endsUnquotedRun);
   if (const auto byte = next(); byte && (*byte == kCr || *byte == kLf)) consumeLineEnd(*byte);
-  return collected;
 }
 
 }  // namespace tobulletin

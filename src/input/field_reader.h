@@ -33,10 +33,11 @@ class FieldReader {
   void putBack();
   /// Collects the bytes up to the first for which `endsRun` holds, scanning block by block, so
   /// that the next read returns that byte (or meets the end of the data). NULs are dropped.
-  void collectRun(std::string& text, bool (*endsRun)(char));
-  std::string quotedField();
-  std::string unquotedField();
-  void collect(std::string& text, std::string_view bytes) const;
+  template <typename EndsRun>
+  void collectRun(EndsRun endsRun);
+  void collectQuotedField();
+  void collectUnquotedField();
+  void collect(std::string_view bytes);
   /// After a CR or an LF that ends a line, consumes its partner (LF or CR) if it follows at once.
   void consumeLineEnd(char first);
 
@@ -46,6 +47,7 @@ class FieldReader {
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool ended_ = false;
+  std::string collected_;  // the bytes of the field being read; kept to spare an allocation a field
 };
 
 }  // namespace tobulletin
