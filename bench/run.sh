@@ -95,8 +95,12 @@ measure() {
     peak_memory "$result" helper "$helper" /C "$listing_command"
     rm userlist.txt
     system_calls "$result" tobulletin "$program" bulletin.cfg
-    strace -f -y -e trace=openat,read,pread64,write,close -o "$result/files.trace" \
-      "$program" bulletin.cfg >/dev/null
+    # The file-by-file log is kept of the first board alone: at half a million players it
+    # would run to millions of lines.
+    if [[ $1 == "${boards[0]}" ]]; then
+      strace -f -y -e trace=openat,read,pread64,write,close -o "$result/files.trace" \
+        "$program" bulletin.cfg >/dev/null
+    fi
   )
 }
 

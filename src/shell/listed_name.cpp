@@ -44,7 +44,8 @@ std::string ListedName::hostName() const {
   const DosName name = dosName();
   std::string host = name.stem;
   if (!name.extension.empty()) host += '.' + name.extension;
-  const unsigned smallLetters = bytes_[kNameWidth] << 8 | bytes_[kNameWidth + 1];
+  const unsigned smallLetters = static_cast<unsigned>(bytes_[kNameWidth]) << 8 |
+                                static_cast<unsigned>(bytes_[kNameWidth + 1]);
   const std::size_t dot = name.stem.size();
   for (std::size_t at = 0; at < host.size(); ++at) {
     if (at == dot) continue;
