@@ -85,15 +85,18 @@ measure() {
     fi
     python3 "$alternate" "$result" "$timed_runs" "$warmup" "${timed[@]}"
     peak_memory "$result" tobulletin "$program" bulletin.cfg
-    if [[ $lower_case == false ]]; then
-      peak_memory "$result" floor "$floor" "$helper" FLOOR.ANS FLOOR.ASC
-      system_calls "$result" floor "$floor" "$helper" FLOOR.ANS FLOOR.ASC
-      system_calls "$result" floor-one-read "$floor" --one-read "$helper" FLOOR.ANS FLOOR.ASC
-    fi
+    [[ $lower_case == false ]] && peak_memory "$result" floor "$floor" "$helper" FLOOR.ANS FLOOR.ASC
     make_listing
     COMSPEC=$no_interpreter peak_memory "$result" tobulletin-alone "$program" bulletin.cfg
     peak_memory "$result" helper "$helper" /C "$listing_command"
     rm userlist.txt
+    # Under strace a run of half a million players takes minutes, and the calls per player are
+    # the same at every size.
+    ((players > 50000)) && return
+    if [[ $lower_case == false ]]; then
+      system_calls "$result" floor "$floor" "$helper" FLOOR.ANS FLOOR.ASC
+      system_calls "$result" floor-one-read "$floor" --one-read "$helper" FLOOR.ANS FLOOR.ASC
+    fi
     system_calls "$result" tobulletin "$program" bulletin.cfg
     # The file-by-file log is kept of the first board alone: at half a million players it
     # would run to millions of lines.

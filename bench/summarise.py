@@ -59,7 +59,8 @@ def measured(folder):
                  for name in ("tobulletin", "floor", "tobulletin-alone", "helper")],
         "calls": {name: calls(folder / f"{name}.calls")
                   for name in ("tobulletin", "tobulletin-run", "floor", "floor-run",
-                               "floor-one-read", "floor-one-read-run")},
+                               "floor-one-read", "floor-one-read-run")
+                  if (folder / f"{name}.calls").exists()},
     }
 
 
@@ -94,6 +95,8 @@ def calls_table(boards):
     rows = []
     for board in boards:
         players, counts = board["players"], board["calls"]
+        if not counts:
+            continue  # not traced: too slow under strace
         own, floor1 = counts["tobulletin"], counts["floor-one-read"]
         rows.append([board["label"],
                      *(per_player(own, names, players) for names in (OPENS, READS, CLOSES, STATS)),
@@ -184,10 +187,13 @@ def main():
     print()
     print(calls_table(boards))
     print()
+    trace = results / sys.argv[2] / "files.trace"
+    if not trace.exists():
+        return
     print(f"Files of one run of tobulletin and its helper at {boards[0]['players']:,} players "
           "(strace -f -y; sizes asked for):")
     print()
-    operations = list(file_operations(results / sys.argv[2] / "files.trace"))
+    operations = list(file_operations(trace))
     print(player_files(operations))
     print("\n".join(block_sizes(operations)))
 
