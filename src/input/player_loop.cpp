@@ -30,8 +30,7 @@ void processPlayer(std::size_t n, FileSystem& files, PlayerTable& table, TopTenT
   path += ".DAT";
   const RecordPrefix prefix = prefixOf(files, path);
 
-  player.displayName = ShortText<kNameWidth>::from(
-      normaliseName(readStringRecord(prefix, PlayerRecord::name, path)));
+  player.displayName = normaliseName(readStringRecord(prefix, PlayerRecord::name, path));
   player.experience = readIntegerRecord(prefix, PlayerRecord::experience);
   offerPlayer(topTen, n, player.experience);
   printProgressLine(console, n, player.experience);

@@ -1,6 +1,7 @@
 #include "input/player_record.h"
 
-#include "model/player_table.h"
+#include <algorithm>
+
 #include "platform/run_failure.h"
 
 namespace tobulletin {
@@ -30,22 +31,23 @@ std::string_view RecordPrefix::textAt(PlayerRecord record, std::size_t size) con
   return {bytes_.data() + offsetOf(record) + 2, size};
 }
 
-std::string readStringRecord(const RecordPrefix& prefix, PlayerRecord record,
-                             std::string_view path) {
+std::string_view readStringRecord(const RecordPrefix& prefix, PlayerRecord record,
+                                  std::string_view path) {
   const std::uint16_t length = prefix.wordAt(record);
   if (length > kLongestName)
     throw RunFailure("name length " + std::to_string(length) +
                      " does not fit a record in player file " + std::string(path));
-  return std::string(prefix.textAt(record, length));
+  return prefix.textAt(record, length);
 }
 
 std::int16_t readIntegerRecord(const RecordPrefix& prefix, PlayerRecord record) {
   return static_cast<std::int16_t>(prefix.wordAt(record));
 }
 
-std::string normaliseName(std::string_view name) {
-  std::string normal(name.substr(0, kNameWidth));
-  normal.resize(kNameWidth, ' ');
+ShortText<kNameWidth> normaliseName(std::string_view name) {
+  ShortText<kNameWidth> normal = ShortText<kNameWidth>::from(name);
+  std::fill(normal.bytes.begin() + normal.length, normal.bytes.end(), ' ');
+  normal.length = kNameWidth;
   return normal;
 }
 

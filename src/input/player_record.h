@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/player_table.h"
+#include "model/short_text.h"
 #include "platform/file_system.h"
 
 namespace tobulletin {
@@ -32,15 +34,15 @@ class RecordPrefix {
   std::array<char, kLength> bytes_{};
 };
 
-/// The length-prefixed text at the start of `record`: 0 to 126 bytes, byte for byte. A length
-/// above 126 does not fit the record: RunFailure, naming the player file `path`.
-std::string readStringRecord(const RecordPrefix& prefix, PlayerRecord record,
-                             std::string_view path);
+/// The length-prefixed text at the start of `record`: 0 to 126 bytes of `prefix`, byte for byte.
+/// A length above 126 does not fit the record: RunFailure, naming the player file `path`.
+std::string_view readStringRecord(const RecordPrefix& prefix, PlayerRecord record,
+                                  std::string_view path);
 
 /// The signed 16-bit little-endian number at the start of `record`; past the end it is 0.
 std::int16_t readIntegerRecord(const RecordPrefix& prefix, PlayerRecord record);
 
 /// `name` cut or filled with blanks to exactly 17 bytes.
-std::string normaliseName(std::string_view name);
+ShortText<kNameWidth> normaliseName(std::string_view name);
 
 }  // namespace tobulletin

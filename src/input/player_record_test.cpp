@@ -91,7 +91,7 @@ TEST(NormaliseName, CutsOrFillsToSeventeen) {
                {"SEVENTEEN-LETTERS", "SEVENTEEN-LETTERS"},
                {"TWENTY-LETTERS-LONG!", "TWENTY-LETTERS-LO"},
                {std::string("ab\0de", 5), std::string("ab\0de", 5) + std::string(12, ' ')}};
-  for (const auto& c : cases) EXPECT_EQ(normaliseName(c.name), c.normal);
+  for (const auto& c : cases) EXPECT_EQ(normaliseName(c.name).view(), c.normal);
 }
 
 }  // namespace
