@@ -7,8 +7,6 @@
 namespace tobulletin {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-
 std::string withThousandsCommas(std::uint64_t number) {
   std::string digits = std::to_string(number);
   for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
