@@ -5,7 +5,10 @@
  * most experience and writes them to two files. It checks nothing it need not, and writes each
  * file in place with one write: no temporary file, no fsync.
  *
- *     floor HELPER COLOUR-FILE PLAIN-FILE    (run in the board's directory)
+ *     floor [--one-read] HELPER COLOUR-FILE PLAIN-FILE    (run in the board's directory)
+ *
+ * By default each player file is read five times, one read per field; --one-read reads the
+ * 770 bytes from its start to the end of the gold field at once.
  */
 #define _GNU_SOURCE
 #include <fcntl.h>
@@ -26,6 +29,7 @@ enum {
   kRecord = 128,
   kLongestName = kRecord - 2,
   kTopTen = 10,
+  kPrefix = 6 * kRecord + 2, /* up to and including the gold field */
 };
 
 struct Player {
@@ -35,6 +39,7 @@ struct Player {
 
 static struct Player topTen[kTopTen];
 static int ranked;
+static int oneRead;
 
 static void fail(const char *what) {
   perror(what);
@@ -67,16 +72,39 @@ static void offer(const struct Player *player) {
   if (ranked < kTopTen) ++ranked;
 }
 
+static short wordIn(const unsigned char *bytes, int offset) {
+  return (short)(bytes[offset] | bytes[offset + 1] << 8);
+}
+
+static void readFivePlaces(int fd, struct Player *player) {
+  int length = (unsigned short)wordAt(fd, 0);
+  if (length > kLongestName) length = kLongestName;
+  if (pread(fd, player->name, (size_t)length, 2) < 0) fail("pread");
+  player->experience = wordAt(fd, 4 * kRecord);
+  player->level = wordAt(fd, 5 * kRecord);
+  player->gold = wordAt(fd, 6 * kRecord);
+}
+
+static void readPrefix(int fd, struct Player *player) {
+  unsigned char bytes[kPrefix] = {0};
+  if (pread(fd, bytes, sizeof bytes, 0) < 0) fail("pread");
+  int length = (unsigned short)wordIn(bytes, 0);
+  if (length > kLongestName) length = kLongestName;
+  memcpy(player->name, bytes + 2, (size_t)length);
+  player->experience = wordIn(bytes, 4 * kRecord);
+  player->level = wordIn(bytes, 5 * kRecord);
+  player->gold = wordIn(bytes, 6 * kRecord);
+}
+
 static void readPlayer(int users, const char *fileName) {
   const int fd = openat(users, fileName, O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail(fileName);
   struct Player player = {.name = ""};
-  int length = (unsigned short)wordAt(fd, 0);
-  if (length > kLongestName) length = kLongestName;
-  if (pread(fd, player.name, (size_t)length, 2) < 0) fail("pread");
-  player.experience = wordAt(fd, 4 * kRecord);
-  player.level = wordAt(fd, 5 * kRecord);
-  player.gold = wordAt(fd, 6 * kRecord);
+  if (oneRead) {
+    readPrefix(fd, &player);
+  } else {
+    readFivePlaces(fd, &player);
+  }
   close(fd);
   offer(&player);
 }
@@ -126,8 +154,13 @@ static void writeTopTen(const char *path, const char *before, const char *after)
 }
 
 int main(int argc, char **argv) {
+  if (argc > 1 && strcmp(argv[1], "--one-read") == 0) {
+    oneRead = 1;
+    --argc;
+    ++argv;
+  }
   if (argc != 4) {
-    fputs("usage: floor HELPER COLOUR-FILE PLAIN-FILE\n", stderr);
+    fputs("usage: floor [--one-read] HELPER COLOUR-FILE PLAIN-FILE\n", stderr);
     return 2;
   }
   runListingHelper(argv[1]);

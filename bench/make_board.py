@@ -39,10 +39,23 @@ def player_name(number, sequence):
     return stem.capitalize() + TITLES[sequence.next(len(TITLES))]
 
 
+DIGITS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+LARGEST_BOARD = 36**5 - 1
+
+
+def base36(number, width):
+    digits = ""
+    for _ in range(width):
+        number, digit = divmod(number, 36)
+        digits = DIGITS[digit] + digits
+    return digits
+
+
 def file_stem(number, name):
-    """Unique 8.3 stems: three letters of the name and the player's number."""
+    """Unique 8.3 stems: three letters of the name and the player's number in five base-36
+    digits, so that a board of millions of players still fits eight characters."""
     letters = "".join(c for c in name.upper() if c.isalpha())[:3]
-    return f"{letters}{number:05d}"
+    return letters + base36(number, 5)
 
 
 def make_board(directory, players, lower_case):
@@ -73,8 +86,9 @@ def main():
     parser.add_argument("players", type=int)
     parser.add_argument("--lower-case", action="store_true")
     arguments = parser.parse_args()
-    if not 1 <= arguments.players <= 99999:
-        parser.error("PLAYERS must be 1 to 99,999, so that every stem fits 8 characters")
+    if not 1 <= arguments.players <= LARGEST_BOARD:
+        parser.error(f"PLAYERS must be 1 to {LARGEST_BOARD:,}, so that every stem fits 8 "
+                     "characters")
     make_board(arguments.directory, arguments.players, arguments.lower_case)
 
 

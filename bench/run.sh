@@ -1,25 +1,35 @@
 #!/usr/bin/env bash
-# Times whole runs of tobulletin against the floor (bench/floor.c) on boards of 500, 5,000 and
-# 50,000 players, and one of 50,000 with lower-case file names, and prints a Markdown table of
-# time, ratio to the floor, peak memory and system calls per player. Boards and measurements
-# go to build/bench; progress goes to standard error, the table to standard output.
-# BENCH_RUNS sets the timed runs per board (10).
+# Times whole runs of tobulletin against the two floors (bench/floor.c: five reads of each
+# player file, and one) and prints Markdown tables of time, ratios to the floors, peak memory
+# and system calls per player. Boards and measurements go to build/bench; progress goes to
+# standard error, the tables to standard output.
+#
+#     bench/run.sh [BOARD...]
+#
+# A BOARD is a number of players, with "-lower" after it for file names in small letters; the
+# boards come from the arguments, else from BENCH_BOARDS, else the default list below.
+# BENCH_RUNS sets the timed runs per board (10); boards above 50,000 players take
+# BENCH_LARGE_RUNS (3), so the whole benchmark stays near a quarter of an hour.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+readonly default_boards="200 500 5000 50000 50000-lower 500000"
+read -r -a boards <<<"${*:-${BENCH_BOARDS:-$default_boards}}"
 readonly runs=${BENCH_RUNS:-10}
+readonly large_runs=${BENCH_LARGE_RUNS:-3}
+readonly warmup=3
 readonly scratch=$PWD/build/bench
 # Copies of the built programs, so that a rebuild of the tree during the benchmark changes nothing.
 readonly program=$scratch/bin/tobulletin
 readonly helper=$scratch/bin/tobulletin-shell
 readonly floor=$scratch/floor
+readonly alternate=$PWD/bench/alternate.py
 readonly listing_command='dir users\*.dat >userlist.txt'
 # With the listing made beforehand, this interpreter lets a run be measured without the helper.
 readonly no_interpreter=/bin/true
 
 install_missing_tools() {
   local missing=()
-  command -v hyperfine >/dev/null || missing+=(hyperfine)
   [[ -x /usr/bin/time ]] || missing+=(time)
   command -v strace >/dev/null || missing+=(strace)
   if ((${#missing[@]} == 0)); then return; fi
@@ -32,17 +42,12 @@ make_listing() {
   "$helper" /C "$listing_command"
 }
 
-# time_runs RESULT NAME COMMAND: median and spread of whole runs, the listing helper included.
-time_runs() {
-  hyperfine --shell=none --style=none --warmup 3 --runs "$runs" --export-json "$1/$2.json" \
-    "$3" >/dev/null
-}
-
-# peak_memory RESULT NAME COMMAND...: maximum resident set size of the command alone.
+# peak_memory RESULT NAME COMMAND...: the largest resident set of the command and of the
+# children it waited for, such as the listing helper, in KiB.
 peak_memory() {
   local result=$1 name=$2
   shift 2
-  /usr/bin/time -v -o "$result/$name.rss" "$@" >/dev/null
+  /usr/bin/time -f %M -o "$result/$name.rss" "$@" >/dev/null
 }
 
 # system_calls RESULT NAME COMMAND...: strace -c of the program alone and of the whole run.
@@ -53,34 +58,52 @@ system_calls() {
   strace -f -c -U name,calls,errors -o "$result/$name-run.calls" "$@" >/dev/null
 }
 
-# measure BOARD PLAYERS LABEL [--lower-case]: makes the board and measures tobulletin on it, and
-# the floor too on a board named in capitals.
+# measure BOARD: makes the board and measures tobulletin and, on a board named in capitals,
+# the floors on it.
 measure() {
-  local board=$scratch/boards/$1 result=$scratch/results/$1 players=$2 label=$3
-  local lower_case=false
-  [[ ${4:-} == --lower-case ]] && lower_case=true
+  local board=$scratch/boards/$1 result=$scratch/results/$1 players=${1%-lower}
+  local lower_case=false label timed_runs=$runs board_options=()
+  if [[ $1 == *-lower ]]; then
+    lower_case=true
+    board_options=(--lower-case)
+  fi
+  label=$(printf "%'d" "$players")
+  [[ $lower_case == true ]] && label+=", lower-case names"
+  ((players > 50000)) && timed_runs=$large_runs
   echo "bench: $label" >&2
-  python3 bench/make_board.py "$board" "$players" ${4:+"$4"}
+  python3 bench/make_board.py "$board" "$players" "${board_options[@]}"
   rm -rf "$result"
   mkdir -p "$result"
-  printf '{"players": %d, "label": "%s", "lower_case": %s}\n' "$players" "$label" "$lower_case" \
-    >"$result/board.json"
+  printf '{"players": %d, "label": "%s", "lower_case": %s, "runs": %d}\n' \
+    "$players" "$label" "$lower_case" "$timed_runs" >"$result/board.json"
   (
     cd "$board"
-    time_runs "$result" tobulletin "$program bulletin.cfg"
+    local timed=("tobulletin=$program bulletin.cfg")
     if [[ $lower_case == false ]]; then
-      time_runs "$result" floor "$floor $helper FLOOR.ANS FLOOR.ASC"
-      make_listing
-      peak_memory "$result" floor "$floor" "$no_interpreter" FLOOR.ANS FLOOR.ASC
-      system_calls "$result" floor "$floor" "$helper" FLOOR.ANS FLOOR.ASC
+      timed+=("floor=$floor $helper FLOOR.ANS FLOOR.ASC"
+        "floor-one-read=$floor --one-read $helper FLOOR.ANS FLOOR.ASC")
     fi
+    python3 "$alternate" "$result" "$timed_runs" "$warmup" "${timed[@]}"
+    peak_memory "$result" tobulletin "$program" bulletin.cfg
+    [[ $lower_case == false ]] && peak_memory "$result" floor "$floor" "$helper" FLOOR.ANS FLOOR.ASC
     make_listing
-    COMSPEC=$no_interpreter peak_memory "$result" tobulletin "$program" bulletin.cfg
+    COMSPEC=$no_interpreter peak_memory "$result" tobulletin-alone "$program" bulletin.cfg
     peak_memory "$result" helper "$helper" /C "$listing_command"
     rm userlist.txt
+    # Under strace a run of half a million players takes minutes, and the calls per player are
+    # the same at every size.
+    ((players > 50000)) && return
+    if [[ $lower_case == false ]]; then
+      system_calls "$result" floor "$floor" "$helper" FLOOR.ANS FLOOR.ASC
+      system_calls "$result" floor-one-read "$floor" --one-read "$helper" FLOOR.ANS FLOOR.ASC
+    fi
     system_calls "$result" tobulletin "$program" bulletin.cfg
-    strace -y -e trace=openat,read,pread64,write,close -o "$result/files.trace" \
-      "$program" bulletin.cfg >/dev/null
+    # The file-by-file log is kept of the first board alone: at half a million players it
+    # would run to millions of lines.
+    if [[ $1 == "${boards[0]}" ]]; then
+      strace -f -y -e trace=openat,read,pread64,write,close -o "$result/files.trace" \
+        "$program" bulletin.cfg >/dev/null
+    fi
   )
 }
 
@@ -96,16 +119,19 @@ fi
 built_from+="."
 "${CC:-cc}" -O2 -std=c11 -Wall -Wextra -o "$floor" bench/floor.c
 
-measure p500 500 "500"
-measure p5000 5000 "5,000"
-measure p50000 50000 "50,000"
-measure p50000-lower 50000 "50,000, lower-case names" --lower-case
-# The lower-case board is set beside the floor of the board named in capitals.
-cp "$scratch"/results/p50000/floor* "$scratch/results/p50000-lower/"
+for board in "${boards[@]}"; do measure "$board"; done
+# A lower-case board is set beside the floors of the board of as many players named in capitals.
+for board in "${boards[@]}"; do
+  if [[ $board == *-lower && -d $scratch/results/${board%-lower} ]]; then
+    cp "$scratch"/results/"${board%-lower}"/floor* "$scratch/results/$board/"
+  fi
+done
 
 echo "$built_from"
 echo "Machine: $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)," \
-  "Linux $(uname -r), $(findmnt -n -o FSTYPE -T "$scratch") file system;" \
-  "$runs timed runs per board after 3 warm-up runs."
+  "Linux $(uname -r), $(findmnt -n -o FSTYPE -T "$scratch") file system, load average" \
+  "$(cut -d' ' -f1-3 /proc/loadavg) at the end; $runs alternating timed runs per board" \
+  "($large_runs above 50,000 players) after $warmup warm-up rounds."
+echo "Made by: bash bench/run.sh ${boards[*]}"
 echo
-python3 bench/summarise.py "$scratch/results" p500 p5000 p50000 p50000-lower
+python3 bench/summarise.py "$scratch/results" "${boards[@]}"

@@ -3,10 +3,12 @@
 
     summarise.py RESULTS BOARD...
 
-Each RESULTS/BOARD folder holds board.json (players, label, lower_case), the hyperfine exports
-tobulletin.json and floor.json, the /usr/bin/time -v reports *.rss, the strace -c reports
-*.calls (NAME.calls for the program alone, NAME-run.calls with the listing helper) and
-files.trace, an strace -y log of one run's opens, reads, writes and closes.
+Each RESULTS/BOARD folder holds board.json (players, label, lower_case, runs), the timings
+tobulletin.json, floor.json and floor-one-read.json from alternate.py, the /usr/bin/time -f %M
+peaks *.rss in KiB (tobulletin and floor: the whole job, helper included; tobulletin-alone and
+helper: each program alone), the strace -c reports *.calls (NAME.calls for the program alone,
+NAME-run.calls with the listing helper) and files.trace, an strace -y log of one run's opens,
+reads, writes and closes.
 """
 
 import collections
@@ -29,8 +31,7 @@ def times(path):
 
 
 def peak_mib(path):
-    match = re.search(r"Maximum resident set size \(kbytes\): (\d+)", path.read_text())
-    return int(match.group(1)) / 1024
+    return int(path.read_text().split()[-1]) / 1024
 
 
 def calls(path):
@@ -53,9 +54,13 @@ def measured(folder):
         **board,
         "own": times(folder / "tobulletin.json"),
         "floor": times(folder / "floor.json"),
-        "peak": [peak_mib(folder / f"{name}.rss") for name in ("tobulletin", "floor", "helper")],
+        "floor1": times(folder / "floor-one-read.json"),
+        "peak": [peak_mib(folder / f"{name}.rss")
+                 for name in ("tobulletin", "floor", "tobulletin-alone", "helper")],
         "calls": {name: calls(folder / f"{name}.calls")
-                  for name in ("tobulletin", "tobulletin-run", "floor", "floor-run")},
+                  for name in ("tobulletin", "tobulletin-run", "floor", "floor-run",
+                               "floor-one-read", "floor-one-read-run")
+                  if (folder / f"{name}.calls").exists()},
     }
 
 
@@ -67,34 +72,40 @@ def table(headings, rows):
 
 
 def time_table(boards):
-    headings = ["Players", "tobulletin median (ms)", "range (ms)", "floor median (ms)",
-                "floor range (ms)", "ratio to floor", "ratio of fastest runs", "µs per player",
-                "peak RSS tobulletin (MiB)", "peak RSS floor (MiB)", "peak RSS helper (MiB)"]
+    headings = ["Players", "runs", "tobulletin median (ms)", "range (ms)",
+                "five-read floor median (ms)", "one-read floor median (ms)",
+                "ratio to five-read floor", "ratio to one-read floor", "µs per player",
+                "peak whole job (MiB)", "peak floor job (MiB)", "peak tobulletin alone (MiB)",
+                "peak helper alone (MiB)"]
     rows = []
     for board in boards:
-        own, floor = board["own"], board["floor"]
-        rows.append([board["label"], f"{own[0]:.1f}", f"{own[1]:.1f}–{own[2]:.1f}",
-                     f"{floor[0]:.1f}", f"{floor[1]:.1f}–{floor[2]:.1f}",
-                     f"{own[0] / floor[0]:.2f}", f"{own[1] / floor[1]:.2f}",
+        own, floor, floor1 = board["own"], board["floor"], board["floor1"]
+        rows.append([board["label"], str(board["runs"]), f"{own[0]:.1f}",
+                     f"{own[1]:.1f}–{own[2]:.1f}", f"{floor[0]:.1f}", f"{floor1[0]:.1f}",
+                     f"{own[0] / floor[0]:.2f}", f"{own[0] / floor1[0]:.2f}",
                      f"{own[0] * 1000 / board['players']:.1f}",
                      *(f"{mib:.1f}" for mib in board["peak"])])
     return table(headings, rows)
 
 
 def calls_table(boards):
-    headings = ["Players", "opens", "reads", "closes", "stats", "all", "floor: opens", "reads",
-                "closes", "all", "with helper: tobulletin", "floor"]
+    headings = ["Players", "opens", "reads", "closes", "stats", "all", "five-read floor: all",
+                "one-read floor: opens", "reads", "closes", "all", "with helper: tobulletin",
+                "five-read floor", "one-read floor"]
     rows = []
     for board in boards:
         players, counts = board["players"], board["calls"]
-        own, floor = counts["tobulletin"], counts["floor"]
+        if not counts:
+            continue  # not traced: too slow under strace
+        own, floor1 = counts["tobulletin"], counts["floor-one-read"]
         rows.append([board["label"],
                      *(per_player(own, names, players) for names in (OPENS, READS, CLOSES, STATS)),
                      per_player(own, {"total"}, players),
-                     *(per_player(floor, names, players) for names in (OPENS, READS, CLOSES)),
-                     per_player(floor, {"total"}, players),
-                     per_player(counts["tobulletin-run"], {"total"}, players),
-                     per_player(counts["floor-run"], {"total"}, players)])
+                     per_player(counts["floor"], {"total"}, players),
+                     *(per_player(floor1, names, players) for names in (OPENS, READS, CLOSES)),
+                     per_player(floor1, {"total"}, players),
+                     *(per_player(counts[f"{name}-run"], {"total"}, players)
+                       for name in ("tobulletin", "floor", "floor-one-read"))])
     return table(headings, rows)
 
 
@@ -109,7 +120,7 @@ def marginal(boards, key):
 
 def file_operations(trace):
     """(file name, operation, size asked for) for each call on a file of the board in the log."""
-    call = re.compile(r"^(\w+)\((?:-?\d+|AT_FDCWD)<([^>]*)>(.*)\) += (.*)$")
+    call = re.compile(r"^(?:\d+ +)?(\w+)\((?:-?\d+|AT_FDCWD)<([^>]*)>(.*)\) += (.*)$")
     for line in trace.read_text().splitlines():
         match = call.match(line)
         if not match:
@@ -168,17 +179,21 @@ def main():
     print(time_table(boards))
     print()
     print(f"Cost of one more player, tobulletin: {marginal(growing, 'own')}; "
-          f"floor: {marginal(growing, 'floor')}.")
+          f"five-read floor: {marginal(growing, 'floor')}; "
+          f"one-read floor: {marginal(growing, 'floor1')}.")
     print()
     print("System calls per player (strace -c; the program alone, then the whole run with the "
           "listing helper, strace -c -f):")
     print()
     print(calls_table(boards))
     print()
-    print(f"Files of one run of tobulletin at {boards[0]['players']:,} players "
-          "(strace -y; sizes asked for):")
+    trace = results / sys.argv[2] / "files.trace"
+    if not trace.exists():
+        return
+    print(f"Files of one run of tobulletin and its helper at {boards[0]['players']:,} players "
+          "(strace -f -y; sizes asked for):")
     print()
-    operations = list(file_operations(results / sys.argv[2] / "files.trace"))
+    operations = list(file_operations(trace))
     print(player_files(operations))
     print("\n".join(block_sizes(operations)))
 

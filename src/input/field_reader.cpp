@@ -26,22 +26,48 @@ std::string formValue(const std::string& collected) {
   return collected.substr(start, last + 1 - start);
 }
 
+// Each its own type, so that the scan of a block inlines its test.
+constexpr auto endsQuotedRun = [](char byte) { return byte == kQuote; };
+constexpr auto endsUnquotedRun = [](char byte) {
+  return byte == kComma || byte == kCr || byte == kLf;
+};
+
 }  // namespace
 
 FieldReader::FieldReader(SequentialFile& file, std::string label)
     : file_(file), label_(std::move(label)) {}
 
-std::optional<char> FieldReader::next() {
-  if (ended_) return std::nullopt;
-  if (position_ == filled_) {
+bool FieldReader::blockHasBytes() {
+  if (!ended_ && position_ == filled_) {
     filled_ = file_.read(block_.data(), block_.size());
     position_ = 0;
+    ended_ = filled_ == 0;
   }
-  if (filled_ == 0 || block_[position_] == kCtrlZ) {
+  return !ended_;
+}
+
+std::optional<char> FieldReader::next() {
+  if (!blockHasBytes()) return std::nullopt;
+  if (block_[position_] == kCtrlZ) {
     ended_ = true;
     return std::nullopt;
   }
   return block_[position_++];
+}
+
+template <typename EndsRun>
+void FieldReader::collectRun(EndsRun endsRun) {
+  while (blockHasBytes()) {
+    const char* const begin = block_.data() + position_;
+    const char* const end = block_.data() + filled_;
+    const char* stop = begin;
+    while (stop != end && *stop != '\0' && *stop != kCtrlZ && !endsRun(*stop)) ++stop;
+    collect(std::string_view(begin, static_cast<std::size_t>(stop - begin)));
+    position_ += static_cast<std::size_t>(stop - begin);
+    if (stop == end) continue;
+    if (*stop != '\0') return;
+    ++position_;
+  }
 }
 
 // The byte read last is still in the block, so putting it back is a step back.
@@ -55,10 +81,10 @@ bool FieldReader::atEndOfData() {
   return false;
 }
 
-void FieldReader::collect(std::string& text, char byte) const {
-  if (byte == '\0') return;
-  if (text.size() == kLongestField) throw RunFailure("field longer than 32,766 bytes in " + label_);
-  text += byte;
+void FieldReader::collect(std::string_view bytes) {
+  if (collected_.size() + bytes.size() > kLongestField)
+    throw RunFailure("field longer than 32,766 bytes in " + label_);
+  collected_ += bytes;
 }
 
 void FieldReader::consumeLineEnd(char first) {
@@ -72,37 +98,35 @@ std::string FieldReader::readInputField() {
     byte = next();
     if (!byte) throw RunFailure("a field is missing at the end of " + label_);
   } while (*byte == kBlank);
-  return formValue(*byte == kQuote ? quotedField() : unquotedField(*byte));
+  collected_.clear();
+  if (*byte == kQuote) {
+    collectQuotedField();
+  } else {
+    putBack();
+    collectUnquotedField();
+  }
+  return formValue(collected_);
 }
 
-std::string FieldReader::quotedField() {
-  std::string collected(1, kQuote);
-  std::optional<char> byte;
-  while ((byte = next()) && *byte != kQuote) collect(collected, *byte);
-  if (!byte) return collected;
+void FieldReader::collectQuotedField() {
+  collected_ += kQuote;
+  collectRun(endsQuotedRun);
+  std::optional<char> byte = next();
+  if (!byte) return;
   do {
     byte = next();
   } while (byte && *byte == kBlank);
-  if (!byte || *byte == kComma) return collected;
+  if (!byte || *byte == kComma) return;
   if (*byte == kCr || *byte == kLf) {
     consumeLineEnd(*byte);
   } else {
     putBack();
   }
-  return collected;
 }
 
-std::string FieldReader::unquotedField(char first) {
-  std::string collected;
-  for (std::optional<char> byte = first; byte; byte = next()) {
-    if (*byte == kComma) break;
-    if (*byte == kCr || *byte == kLf) {
-      consumeLineEnd(*byte);
-      break;
-    }
-    collect(collected, *byte);
-  }
-  return collected;
+void FieldReader::collectUnquotedField() {
+  collectRun(endsUnquotedRun);
+  if (const auto byte = next(); byte && (*byte == kCr || *byte == kLf)) consumeLineEnd(*byte);
 }
 
 }  // namespace tobulletin

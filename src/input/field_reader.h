@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -26,11 +27,17 @@ class FieldReader {
  private:
   static constexpr std::size_t kBlockSize = 512;
 
+  /// True while the data go on; reads the next block when the current one is used up.
+  bool blockHasBytes();
   std::optional<char> next();
   void putBack();
-  std::string quotedField();
-  std::string unquotedField(char first);
-  void collect(std::string& text, char byte) const;
+  /// Collects the bytes up to the first for which `endsRun` holds, scanning block by block, so
+  /// that the next read returns that byte (or meets the end of the data). NULs are dropped.
+  template <typename EndsRun>
+  void collectRun(EndsRun endsRun);
+  void collectQuotedField();
+  void collectUnquotedField();
+  void collect(std::string_view bytes);
   /// After a CR or an LF that ends a line, consumes its partner (LF or CR) if it follows at once.
   void consumeLineEnd(char first);
 
@@ -40,6 +47,7 @@ class FieldReader {
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool ended_ = false;
+  std::string collected_;  // the bytes of the field being read; kept to spare an allocation a field
 };
 
 }  // namespace tobulletin

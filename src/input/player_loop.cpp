@@ -12,17 +12,6 @@ namespace {
 
 constexpr std::string_view kPlayerKind = "player file";
 
-/// A file of no bytes at all: what a player file that has gone reads as.
-class EmptyFile : public PositionedFile {
- public:
-  explicit EmptyFile(std::string path) : path_(std::move(path)) {}
-  std::size_t readAt(std::uint64_t, char*, std::size_t) override { return 0; }
-  const std::string& path() const override { return path_; }
-
- private:
-  std::string path_;
-};
-
 }  // namespace
 
 void processPlayer(std::size_t n, FileSystem& files, PlayerTable& table, TopTenTable& topTen,
@@ -31,16 +20,18 @@ void processPlayer(std::size_t n, FileSystem& files, PlayerTable& table, TopTenT
   std::string path(player.fileStem.view());
   std::transform(path.begin(), path.end(), path.begin(), asciiUpper);
   path += ".DAT";
-  std::unique_ptr<PositionedFile> file = files.openPositioned(path, kPlayerKind);
-  if (!file) file = std::make_unique<EmptyFile>(path);
+  // One read takes all the file holds for the bulletins; a file that has gone reads as empty.
+  const std::unique_ptr<PositionedFile> file = files.openPositioned(path, kPlayerKind);
+  const RecordPrefix prefix = file ? RecordPrefix(*file) : RecordPrefix();
 
-  player.displayName = ShortText<kNameWidth>::from(
-      normaliseName(readStringRecord(*file, PlayerRecord::name, file->path())));
-  player.experience = readIntegerRecord(*file, PlayerRecord::experience);
+  // A bad name length names the file as it stands on disk.
+  player.displayName =
+      normaliseName(readStringRecord(prefix, PlayerRecord::name, file ? file->path() : path));
+  player.experience = readIntegerRecord(prefix, PlayerRecord::experience);
   offerPlayer(topTen, n, player.experience);
   printProgressLine(console, n, player.experience);
-  player.level = readIntegerRecord(*file, PlayerRecord::level);
-  player.gold = readIntegerRecord(*file, PlayerRecord::gold);
+  player.level = readIntegerRecord(prefix, PlayerRecord::level);
+  player.gold = readIntegerRecord(prefix, PlayerRecord::gold);
 }
 
 }  // namespace tobulletin

@@ -27,25 +27,24 @@ TEST(ReadStringRecord, TakesTheLengthPrefixedTextByteForByte) {
   const struct {
     std::string file;
     std::string name;
-    int reads;
   } cases[] = {
-      {"", "", 1},
-      {nameRecord(3, 0, "ABCrest"), "ABC", 2},
-      {nameRecord(8, 0, control), control, 2},
-      {nameRecord(10, 0, "abcde"), std::string("abcde") + std::string(5, '\0'), 2},
-      {nameRecord(126, 0, std::string(126, 'n')), std::string(126, 'n'), 2},
+      {"", ""},
+      {nameRecord(3, 0, "ABCrest"), "ABC"},
+      {nameRecord(8, 0, control), control},
+      {nameRecord(10, 0, "abcde"), std::string("abcde") + std::string(5, '\0')},
+      {nameRecord(126, 0, std::string(126, 'n')), std::string(126, 'n')},
   };
   for (const auto& c : cases) {
     testing::StringPositionedFile file(c.file);
-    EXPECT_EQ(readStringRecord(file, PlayerRecord::name, "X.DAT"), c.name);
-    EXPECT_EQ(file.reads, c.reads);
+    EXPECT_EQ(readStringRecord(RecordPrefix(file), PlayerRecord::name, "X.DAT"), c.name);
+    EXPECT_EQ(file.reads, 1);
   }
 }
 
 TEST(ReadStringRecord, ALengthThatDoesNotFitTheRecordFailsNamingTheFile) {
   testing::StringPositionedFile named(nameRecord(127, 0, "abc"));
   try {
-    readStringRecord(named, PlayerRecord::name, "X.DAT");
+    readStringRecord(RecordPrefix(named), PlayerRecord::name, "X.DAT");
     FAIL() << "a length of 127 was accepted";
   } catch (const RunFailure& failure) {
     EXPECT_STREQ(failure.what(), "name length 127 does not fit a record in player file X.DAT");
@@ -54,7 +53,7 @@ TEST(ReadStringRecord, ALengthThatDoesNotFitTheRecordFailsNamingTheFile) {
   for (const auto& [low, high] : {std::pair{127, 0}, std::pair{255, 255}}) {
     testing::StringPositionedFile file(
         nameRecord(static_cast<unsigned char>(low), static_cast<unsigned char>(high), "abc"));
-    EXPECT_THROW(readStringRecord(file, PlayerRecord::name, "X.DAT"), RunFailure);
+    EXPECT_THROW(readStringRecord(RecordPrefix(file), PlayerRecord::name, "X.DAT"), RunFailure);
   }
 }
 
@@ -69,15 +68,18 @@ TEST(ReadIntegerRecord, ReadsSignedLittleEndianAndZeroPastTheEnd) {
                {std::string("\0\0", 2), 0}};
   for (const auto& c : cases) {
     testing::StringPositionedFile file(numbers(c.bytes, "\x01\x00", "\x02\x00"));
-    EXPECT_EQ(readIntegerRecord(file, PlayerRecord::experience), c.value);
+    EXPECT_EQ(readIntegerRecord(RecordPrefix(file), PlayerRecord::experience), c.value);
   }
-  testing::StringPositionedFile cut(
+  testing::StringPositionedFile cutFile(
       std::string(641, '\x7f'));  // level cut after its first byte, gold missing
+  const RecordPrefix cut(cutFile);
   EXPECT_EQ(readIntegerRecord(cut, PlayerRecord::level), 0x7f);
   EXPECT_EQ(readIntegerRecord(cut, PlayerRecord::gold), 0);
-  testing::StringPositionedFile short600(std::string(600, '\x01'));
+  testing::StringPositionedFile file600(std::string(600, '\x01'));
+  const RecordPrefix short600(file600);
   EXPECT_EQ(readIntegerRecord(short600, PlayerRecord::experience), 0x0101);
   EXPECT_EQ(readIntegerRecord(short600, PlayerRecord::level), 0);
+  EXPECT_EQ(readIntegerRecord(RecordPrefix(), PlayerRecord::gold), 0);
 }
 
 TEST(NormaliseName, CutsOrFillsToSeventeen) {
@@ -89,7 +91,7 @@ TEST(NormaliseName, CutsOrFillsToSeventeen) {
                {"SEVENTEEN-LETTERS", "SEVENTEEN-LETTERS"},
                {"TWENTY-LETTERS-LONG!", "TWENTY-LETTERS-LO"},
                {std::string("ab\0de", 5), std::string("ab\0de", 5) + std::string(12, ' ')}};
-  for (const auto& c : cases) EXPECT_EQ(normaliseName(c.name), c.normal);
+  for (const auto& c : cases) EXPECT_EQ(normaliseName(c.name).view(), c.normal);
 }
 
 }  // namespace

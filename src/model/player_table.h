@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 #include "model/short_text.h"
 
@@ -21,10 +21,14 @@ struct Player {
   std::int16_t gold = 0;
 };
 
+static_assert(sizeof(Player) == 34, "a player takes 34 bytes of the table");
+
 /// Every player in listing order from index 1; index 0 is the empty player that an empty rank
-/// shows. The table grows with the board: there is no fixed number of players.
+/// shows. The table grows with the board: there is no fixed number of players. It grows in
+/// blocks rather than by copying itself into twice the space, so a player costs its 34 bytes
+/// and no more at any size.
 struct PlayerTable {
-  std::vector<Player> players{Player{}};
+  std::deque<Player> players{Player{}};
 
   std::size_t playerCount() const { return players.size() - 1; }
 };

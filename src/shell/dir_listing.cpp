@@ -3,36 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <tuple>
 
 namespace tobulletin {
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-
-/// An entry that the listing shows, with its 8.3 name.
-struct ListedEntry {
-  DosName name;
-  const DirEntry* entry;
-};
-
-bool listedBefore(const ListedEntry& a, const ListedEntry& b) {
-  return std::tie(a.name.stem, a.name.extension, a.entry->name) <
-         std::tie(b.name.stem, b.name.extension, b.entry->name);
-}
-
-std::vector<ListedEntry> listedEntries(const NamePattern& pattern,
-                                       const std::vector<DirEntry>& entries) {
-  std::vector<ListedEntry> listed;
-  for (const DirEntry& entry : entries) {
-    const std::optional<DosName> name = dosNameOf(entry.name);
-    if (name && pattern.matches(*name)) listed.push_back({*name, &entry});
-  }
-  std::sort(listed.begin(), listed.end(), listedBefore);
-  const auto sameName = [](const ListedEntry& a, const ListedEntry& b) { return a.name == b.name; };
-  listed.erase(std::unique(listed.begin(), listed.end(), sameName), listed.end());
-  return listed;
-}
 
 std::string withThousandsCommas(std::uint64_t number) {
   std::string digits = std::to_string(number);
@@ -61,9 +34,8 @@ std::string dateAndTime(const LocalTime& time) {
   return text;
 }
 
-std::string entryLine(const ListedEntry& listed) {
-  const DirEntry& entry = *listed.entry;
-  std::string line = alignedLeft(listed.name.stem, 8) + ' ' + alignedLeft(listed.name.extension, 3);
+std::string entryLine(const DosName& name, const EntryStatus& entry) {
+  std::string line = alignedLeft(name.stem, 8) + ' ' + alignedLeft(name.extension, 3);
   // The size column is 14 wide and always begins with a blank, even for the largest sizes.
   line += entry.isDirectory ? " <DIR>        "
                             : ' ' + alignedRight(withThousandsCommas(entry.size), 13);
@@ -73,35 +45,51 @@ std::string entryLine(const ListedEntry& listed) {
 
 }  // namespace
 
-std::string formatListing(std::string_view shownDirectory, const NamePattern& pattern,
-                          const std::vector<DirEntry>& entries, std::uint64_t bytesFree) {
-  std::string text;
-  const auto addLine = [&text](std::string_view line) {
-    text += line;
-    text += kLineEnd;
+// Case twins sort side by side.
+std::vector<ListedName> matchingNames(const NamePattern& pattern, ListedDirectory& directory) {
+  std::vector<ListedName> names;
+  while (const std::optional<std::string_view> name = directory.nextName()) {
+    const std::optional<DosName> dosName = dosNameOf(*name);
+    if (dosName && pattern.matches(*dosName)) names.emplace_back(*dosName, *name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void formatListing(std::string_view shownDirectory, const std::vector<ListedName>& names,
+                   ListedDirectory& directory, std::uint64_t bytesFree, PrintChannel& out) {
+  const auto addLine = [&out](std::string_view line) {
+    out.printText(line);
+    out.endLine();
   };
   addLine(" Volume in drive C has no label");
   addLine(" Volume Serial Number is 0000-0000");
   addLine(std::string(" Directory of ") + std::string(shownDirectory));
   addLine("");
 
-  const std::vector<ListedEntry> listed = listedEntries(pattern, entries);
-  if (listed.empty()) {
-    addLine("File not found");
-    return text;
-  }
+  std::uint64_t entries = 0;
   std::uint64_t files = 0;
   std::uint64_t bytes = 0;
-  for (const ListedEntry& entry : listed) {
-    addLine(entryLine(entry));
-    if (entry.entry->isDirectory) continue;
+  for (auto twin = names.begin(); twin != names.end();) {
+    // Of the names that stand for one 8.3 name, the first that stat still finds is listed.
+    std::optional<EntryStatus> status;
+    for (; twin != names.end() && !status; ++twin) status = directory.statusOf(twin->hostName());
+    if (!status) break;
+    const ListedName& listed = twin[-1];
+    while (twin != names.end() && twin->sameDosName(listed)) ++twin;
+    addLine(entryLine(listed.dosName(), *status));
+    ++entries;
+    if (status->isDirectory) continue;
     ++files;
-    bytes += entry.entry->size;
+    bytes += status->size;
+  }
+  if (entries == 0) {
+    addLine("File not found");
+    return;
   }
   addLine(alignedRight(std::to_string(files), 9) + " file(s) " +
           alignedRight(withThousandsCommas(bytes), 14) + " bytes");
   addLine(std::string(17, ' ') + alignedRight(withThousandsCommas(bytesFree), 15) + " bytes free");
-  return text;
 }
 
 }  // namespace tobulletin

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "output/print_channel.h"
+#include "shell/listed_name.h"
 #include "shell/name_pattern.h"
 
 namespace tobulletin {
@@ -18,20 +21,36 @@ struct LocalTime {
   int minute = 0;
 };
 
-/// One name of a directory as the host keeps it.
-struct DirEntry {
-  std::string name;
+/// What stat tells of one name of a directory.
+struct EntryStatus {
   bool isDirectory = false;
   std::uint64_t size = 0;  // of a file; not shown for a directory
   LocalTime modified;
 };
 
-/// What the dir command writes, with CR LF line ends: the heading naming `shownDirectory`, one
-/// line per entry of `entries` whose name has an 8.3 form matching `pattern`, sorted by that
-/// form, then the totals and `bytesFree`; "File not found" in place of lines and totals when
-/// none matches. Names differing only in case stand for one file there, so the first in byte
-/// order is listed. Columns 10 to 12 of an entry line hold its extension.
-std::string formatListing(std::string_view shownDirectory, const NamePattern& pattern,
-                          const std::vector<DirEntry>& entries, std::uint64_t bytesFree);
+/// A directory as the listing reads it: every name once, then what stat tells of each name it
+/// lists, one at a time, so that a board of any size is listed in little memory. Abstract so
+/// that the listing can be tested on names held in memory.
+class ListedDirectory {
+ public:
+  virtual ~ListedDirectory() = default;
+  /// The next name but "." and ".."; nothing after the last. Valid until the next call.
+  virtual std::optional<std::string_view> nextName() = 0;
+  /// What stat tells of `name` (following symbolic links); nothing when it or its target has
+  /// gone.
+  virtual std::optional<EntryStatus> statusOf(const std::string& name) = 0;
+};
+
+/// Every name of `directory` that has an 8.3 form matching `pattern`, in the order the listing
+/// shows them. Read before the listing is written, so that its file never lists itself.
+std::vector<ListedName> matchingNames(const NamePattern& pattern, ListedDirectory& directory);
+
+/// Writes what the dir command shows into `out`: the heading naming `shownDirectory`, one line
+/// per name of `names`, then the totals and `bytesFree`; "File not found" in place of lines and
+/// totals when there is none. Names differing only in case stand for one file there, so the
+/// first in byte order that stat still finds in `directory` is listed. Columns 10 to 12 of an
+/// entry line hold its extension.
+void formatListing(std::string_view shownDirectory, const std::vector<ListedName>& names,
+                   ListedDirectory& directory, std::uint64_t bytesFree, PrintChannel& out);
 
 }  // namespace tobulletin

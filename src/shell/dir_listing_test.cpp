@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+
+#include "support/string_channel.h"
 
 namespace tobulletin {
 namespace {
@@ -15,6 +18,40 @@ const std::string kHeading =
 
 constexpr LocalTime kNoon{2026, 12, 22, 12, 41};
 
+/// One name of a directory held in memory, with what stat tells of it.
+struct DirEntry {
+  std::string name;
+  bool isDirectory = false;
+  std::uint64_t size = 0;
+  LocalTime modified;
+};
+
+/// A directory held in memory; a name given twice stats as its first entry, and names in `gone`
+/// are listed but have gone when stat asks for them.
+class DirectoryInMemory : public ListedDirectory {
+ public:
+  explicit DirectoryInMemory(const std::vector<DirEntry>& entries,
+                             std::vector<std::string> gone = {})
+      : entries_(entries), gone_(std::move(gone)) {}
+
+  std::optional<std::string_view> nextName() override {
+    if (next_ == entries_.size()) return std::nullopt;
+    return entries_[next_++].name;
+  }
+  std::optional<EntryStatus> statusOf(const std::string& name) override {
+    if (std::find(gone_.begin(), gone_.end(), name) != gone_.end()) return std::nullopt;
+    for (const DirEntry& entry : entries_) {
+      if (entry.name == name) return EntryStatus{entry.isDirectory, entry.size, entry.modified};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const std::vector<DirEntry>& entries_;
+  std::vector<std::string> gone_;
+  std::size_t next_ = 0;
+};
+
 DirEntry file(std::string name, std::uint64_t size, LocalTime modified = kNoon) {
   return {std::move(name), false, size, modified};
 }
@@ -24,8 +61,12 @@ DirEntry directory(std::string name, LocalTime modified = kNoon) {
 }
 
 std::string listing(const std::vector<DirEntry>& entries, const char* pattern = "*.dat",
-                    std::uint64_t bytesFree = 987654321) {
-  return formatListing("C:\\BBS\\USERS", NamePattern(pattern), entries, bytesFree);
+                    std::uint64_t bytesFree = 987654321, std::vector<std::string> gone = {}) {
+  DirectoryInMemory directory(entries, std::move(gone));
+  const std::vector<ListedName> names = matchingNames(NamePattern(pattern), directory);
+  testing::StringChannel out;
+  formatListing("C:\\BBS\\USERS", names, directory, bytesFree, out);
+  return out.bytes;
 }
 
 /// The lines between the heading and the totals.
@@ -104,6 +145,15 @@ TEST(FormatListing, SortsByCapitalisedNameAndListsCaseTwinsOnce) {
   EXPECT_TRUE(
       text.ends_with("        5 file(s)             21 bytes\r\n"
                      "                               0 bytes free\r\n"));
+}
+
+TEST(FormatListing, ANameGoneBeforeItsLineGivesWayToItsCaseTwin) {
+  const std::vector<DirEntry> entries = {file("A.DAT", 4), file("a.dat", 2), file("b.dat", 1)};
+  EXPECT_EQ(entryLines(listing(entries, "*.dat", 0, {"A.DAT"})),
+            (std::vector<std::string>{"A        DAT             2 12-22-26  12:41p",
+                                      "B        DAT             1 12-22-26  12:41p"}));
+  EXPECT_EQ(listing(entries, "*.dat", 0, {"A.DAT", "a.dat", "b.dat"}),
+            kHeading + "File not found\r\n");
 }
 
 /// The stems the directory scan takes from a listing: every field (a line cut at commas, without

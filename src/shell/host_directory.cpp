@@ -8,17 +8,12 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
-#include <memory>
 #include <string_view>
 
 #include "platform/run_failure.h"
 
 namespace tobulletin {
 namespace {
-
-struct DirectoryCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
 
 LocalTime localTimeOf(const timespec& moment) {
   std::tm parts{};
@@ -36,26 +31,30 @@ constexpr char kStandIn = '_';
 
 }  // namespace
 
-std::optional<std::vector<DirEntry>> readDirectory(const std::string& directory) {
-  const std::unique_ptr<DIR, DirectoryCloser> dir(opendir(directory.c_str()));
-  if (!dir) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+HostDirectory::HostDirectory(const std::string& directory)
+    : directory_(directory), dir_(opendir(directory.c_str())) {
+  if (!dir_ && errno != ENOENT && errno != ENOTDIR)
     failWithSystemError("cannot list directory", directory, errno);
-  }
-  std::vector<DirEntry> entries;
+}
+
+std::optional<std::string_view> HostDirectory::nextName() {
+  if (!dir_) return std::nullopt;
   for (;;) {
     errno = 0;
-    const dirent* found = readdir(dir.get());
+    const dirent* found = readdir(dir_.get());
     if (found == nullptr) break;
     const std::string_view name = found->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat status;
-    if (fstatat(dirfd(dir.get()), found->d_name, &status, 0) != 0) continue;
-    entries.push_back({std::string(name), S_ISDIR(status.st_mode),
-                       static_cast<std::uint64_t>(status.st_size), localTimeOf(status.st_mtim)});
+    if (name != "." && name != "..") return name;
   }
-  if (errno != 0) failWithSystemError("cannot list directory", directory, errno);
-  return entries;
+  if (errno != 0) failWithSystemError("cannot list directory", directory_, errno);
+  return std::nullopt;
+}
+
+std::optional<EntryStatus> HostDirectory::statusOf(const std::string& name) {
+  struct stat status;
+  if (!dir_ || fstatat(dirfd(dir_.get()), name.c_str(), &status, 0) != 0) return std::nullopt;
+  return EntryStatus{S_ISDIR(status.st_mode), static_cast<std::uint64_t>(status.st_size),
+                     localTimeOf(status.st_mtim)};
 }
 
 std::uint64_t bytesFreeOn(const std::string& path) {

@@ -1,18 +1,35 @@
 #pragma once
 
+#include <dirent.h>
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "shell/dir_listing.h"
 
 namespace tobulletin {
 
-/// Every name in `directory` but "." and "..", with what stat tells of it (following symbolic
-/// links; a name whose target is gone is left out) and its time of last change in local time.
-/// Nothing when there is no such directory; throws RunFailure when it cannot be read.
-std::optional<std::vector<DirEntry>> readDirectory(const std::string& directory);
+/// A directory of the host, read name by name; its times of last change in local time.
+class HostDirectory : public ListedDirectory {
+ public:
+  /// A directory that does not exist has no names; throws RunFailure when it cannot be read.
+  explicit HostDirectory(const std::string& directory);
+
+  bool exists() const { return dir_ != nullptr; }
+  std::optional<std::string_view> nextName() override;
+  std::optional<EntryStatus> statusOf(const std::string& name) override;
+
+ private:
+  struct Closer {
+    void operator()(DIR* dir) const { closedir(dir); }
+  };
+
+  std::string directory_;
+  std::unique_ptr<DIR, Closer> dir_;
+};
 
 /// The bytes an unprivileged user may still write on the file system that holds `path`; 0 when
 /// the system cannot tell.

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "output/output_file.h"
 #include "platform/parent_watch.h"
 #include "platform/posix_file_system.h"
 #include "platform/run_failure.h"
@@ -35,27 +37,44 @@ std::string joinPath(const std::string& directory, const std::string& name) {
   return directory + '/' + name;
 }
 
-std::string listingFor(const DirCommand& command, PosixFileSystem& files) {
-  std::string directory = files.resolve(command.directory);
-  std::string namePattern = command.namePattern;
+/// The directory a dir command lists and the pattern its names must match.
+struct ListedPlace {
+  std::string directory;
+  std::string namePattern;
+};
+
+ListedPlace listedPlaceOf(const DirCommand& command, PosixFileSystem& files) {
+  ListedPlace place{files.resolve(command.directory), command.namePattern};
   // "dir users" lists what users holds, as "dir users\*.*" does.
-  if (!namePattern.empty() && !hasWildcard(namePattern)) {
-    const std::string named = files.resolve(joinPath(command.directory, namePattern));
-    if (isDirectory(named)) {
-      directory = named;
-      namePattern.clear();
-    }
+  if (!place.namePattern.empty() && !hasWildcard(place.namePattern)) {
+    const std::string named = files.resolve(joinPath(command.directory, place.namePattern));
+    if (isDirectory(named)) place = {named, ""};
   }
-  const auto entries = readDirectory(directory);
-  const std::vector<DirEntry> none;
-  return formatListing(shownDirectory(directory), NamePattern(namePattern),
-                       entries ? *entries : none, bytesFreeOn(entries ? directory : "."));
+  return place;
 }
 
-void writeToFile(PosixFileSystem& files, const std::string& path, std::string_view bytes) {
-  const auto file = files.replaceOwnFile(path, "output file");
-  file->write(bytes);
-  file->commit();
+/// Standard output as the listing's file: written as it goes, with nothing to put in place.
+class StandardOutput : public ReplacementFile {
+ public:
+  void write(std::string_view bytes) override { writeAll(STDOUT_FILENO, bytes, "standard output"); }
+  void commit() override {}
+  void discard() override {}
+};
+
+std::unique_ptr<ReplacementFile> outputFor(const DirCommand& command, PosixFileSystem& files) {
+  if (!command.outputPath) return std::make_unique<StandardOutput>();
+  return files.replaceOwnFile(*command.outputPath, "output file");
+}
+
+/// Writes the listing line by line through one block, so that it is never held whole.
+void writeListing(const DirCommand& command, PosixFileSystem& files) {
+  const ListedPlace place = listedPlaceOf(command, files);
+  HostDirectory directory(place.directory);
+  const std::vector<ListedName> names = matchingNames(NamePattern(place.namePattern), directory);
+  OutputChannel out(outputFor(command, files));
+  formatListing(shownDirectory(place.directory), names, directory,
+                bytesFreeOn(directory.exists() ? place.directory : "."), out);
+  out.close();
 }
 
 }  // namespace
@@ -77,12 +96,7 @@ int main(int argc, char** argv) {
   }
   try {
     PosixFileSystem files;
-    const std::string listing = listingFor(*command, files);
-    if (command->outputPath) {
-      writeToFile(files, *command->outputPath, listing);
-    } else {
-      writeAll(STDOUT_FILENO, listing, "standard output");
-    }
+    writeListing(*command, files);
   } catch (const RunFailure& failure) {
     std::fprintf(stderr, "tobulletin-shell: %s\n", failure.what());
     return 1;

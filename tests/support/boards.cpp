@@ -33,7 +33,7 @@ RankedBoard rankedBoard(const std::vector<PlayerData>& players) {
   RankedBoard board;
   for (const PlayerData& data : players) {
     Player& player = board.table.players.emplace_back();
-    player.displayName = ShortText<kNameWidth>::from(normaliseName(data.name));
+    player.displayName = normaliseName(data.name);
     player.experience = data.experience;
     player.level = data.level;
     player.gold = data.gold;
