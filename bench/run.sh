@@ -25,8 +25,9 @@ readonly helper=$scratch/bin/tobulletin-shell
 readonly floor=$scratch/floor
 readonly alternate=$PWD/bench/alternate.py
 readonly listing_command='dir users\*.dat >userlist.txt'
-# With the listing made beforehand, this interpreter lets a run be measured without the helper.
-readonly no_interpreter=/bin/true
+# A run deletes any listing before its interpreter starts; this one puts back a listing made
+# beforehand (saved-listing.txt), so that a run can be measured without the helper.
+readonly saved_listing_interpreter=$scratch/bin/saved-listing
 
 install_missing_tools() {
   local missing=()
@@ -40,6 +41,7 @@ install_missing_tools() {
 
 make_listing() {
   "$helper" /C "$listing_command"
+  mv userlist.txt saved-listing.txt
 }
 
 # peak_memory RESULT NAME COMMAND...: the largest resident set of the command and of the
@@ -87,9 +89,9 @@ measure() {
     peak_memory "$result" tobulletin "$program" bulletin.cfg
     [[ $lower_case == false ]] && peak_memory "$result" floor "$floor" "$helper" FLOOR.ANS FLOOR.ASC
     make_listing
-    COMSPEC=$no_interpreter peak_memory "$result" tobulletin-alone "$program" bulletin.cfg
+    COMSPEC=$saved_listing_interpreter peak_memory "$result" tobulletin-alone "$program" bulletin.cfg
     peak_memory "$result" helper "$helper" /C "$listing_command"
-    rm userlist.txt
+    rm userlist.txt saved-listing.txt
     # Under strace a run of half a million players takes minutes, and the calls per player are
     # the same at every size.
     ((players > 50000)) && return
@@ -112,6 +114,8 @@ unset COMSPEC
 cmake --workflow --preset build >&2
 mkdir -p "$scratch/bin"
 cp build/default/src/tobulletin build/default/src/tobulletin-shell "$scratch/bin/"
+printf '#!/bin/sh\nexec cp saved-listing.txt userlist.txt\n' >"$saved_listing_interpreter"
+chmod +x "$saved_listing_interpreter"
 built_from="tobulletin at commit $(git rev-parse --short HEAD), built by the build preset"
 if [[ -n $(git status --porcelain -- src CMakeLists.txt) ]]; then
   built_from+=" with uncommitted changes in src/"
