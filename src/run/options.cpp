@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cctype>
+#include <string_view>
 
 namespace tobulletin {
 namespace {
@@ -29,6 +30,18 @@ std::string optionWord(const std::string& argument) {
   return argument.substr(0, argument.find('='));
 }
 
+/// True when `word` is a long option (or an abbreviation of one) that getopt_long reports as
+/// `found`; 0 stands for a long option it does not know.
+bool isLongOption(const std::string& word, int found) {
+  if (!word.starts_with("--") || word == "--") return false;
+  if (found == 0) return true;
+  const std::string name = optionWord(word).substr(2);
+  for (const option* known = kLongOptions; known->name != nullptr; ++known) {
+    if (known->val == found && std::string_view(known->name).starts_with(name)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -43,10 +56,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   optind = 0;  // getopt keeps its place in globals; 0 starts it afresh
   opterr = 0;  // the usage error is reported by the caller
   for (;;) {
-    const int previous = optind == 0 ? 1 : optind;
     const int found = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
     if (found == -1) break;
-    const std::string word = previous < argc ? argv[static_cast<std::size_t>(previous)] : "";
+    // A long option's word has been taken whole, and permuted into place, by the time getopt
+    // reports on it; a short one may still be in the middle of its word.
+    const std::string word = argv[static_cast<std::size_t>(optind - 1)];
     switch (found) {
       case 'h':
         options.help = true;
@@ -75,16 +89,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         options.jsonPath = optarg;
         break;
       case ':':
-        if (word.starts_with("--"))
+        if (isLongOption(word, optopt))
           return {std::nullopt, "option '" + optionWord(word) + "' requires an argument"};
         return {std::nullopt,
                 std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'"};
       default:
-        if (word.starts_with("--") && optopt != 0)
-          return {std::nullopt, "option '" + optionWord(word) + "' doesn't allow an argument"};
-        if (!word.starts_with("--"))
+        if (!isLongOption(word, optopt))
           return {std::nullopt,
                   std::string("invalid option -- '") + static_cast<char>(optopt) + "'"};
+        if (optopt != 0)
+          return {std::nullopt, "option '" + optionWord(word) + "' doesn't allow an argument"};
         return {std::nullopt, "unrecognized option '" + optionWord(word) + "'"};
     }
   }

@@ -47,10 +47,15 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--html"}, "option '--html' requires an argument"},
       {{"--quiet=yes"}, "option '--quiet' doesn't allow an argument"},
       {{"--drive=/srv/bbs"}, "invalid drive mapping '/srv/bbs' (use --drive=LETTER:DIRECTORY)"},
+      // After operands, which getopt moves aside as it goes, and after other options.
+      {{"board.cfg", "--x"}, "unrecognized option '--x'"},
+      {{"a", "b", "--quiet=1"}, "option '--quiet' doesn't allow an argument"},
+      {{"board.cfg", "--dir"}, "option '--dir' requires an argument"},
+      {{"--quiet", "-xq"}, "invalid option -- 'x'"},
   };
   for (const auto& [arguments, error] : cases) {
     const ParsedCommandLine line = parseCommandLine(arguments);
-    EXPECT_FALSE(line.options) << arguments[0];
+    EXPECT_FALSE(line.options) << arguments.back();
     EXPECT_EQ(line.usageError, error);
   }
 }
