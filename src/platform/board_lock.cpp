@@ -15,7 +15,8 @@ BoardLock::BoardLock() : directory_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC
   do {
     locked = flock(directory_.get(), LOCK_EX);
   } while (locked != 0 && errno == EINTR);
-  removeStaleTemporaries(directory_.get());
+  // Only under the lock are the temporaries here surely no other run's.
+  if (locked == 0) removeStaleTemporaries(directory_.get());
 }
 
 }  // namespace tobulletin

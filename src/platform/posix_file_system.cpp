@@ -123,8 +123,11 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
   }
   FileDescriptor directory(openat(walk.directory, ".", kDirectoryFlags));
   if (!directory.valid()) failWithSystemError("cannot create", named, errno);
+  // The board's lock has cleared the start directory of leftovers already.
+  const bool beyondTheLock = keyOf(directory.get()) != startKey_;
   return replacementIn(std::move(directory), target.name, mode,
-                       {.sync = !how.ownFile, .removeLeftovers = !how.ownFile}, named);
+                       {.sync = !how.ownFile, .removeLeftovers = !how.ownFile && beyondTheLock},
+                       named);
 }
 
 PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {

@@ -80,7 +80,7 @@ class PosixReplacementFile : public ReplacementFile {
         target_(std::move(name)),
         label_(std::move(label)),
         options_(options) {
-    if (options_.removeLeftovers) removeStaleTemporaries(directory_.get());
+    if (options_.removeLeftovers) removeOldTemporaries(directory_.get());
     fd_ = FileDescriptor(openat(directory_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (!fd_.valid()) {
       if (!lacksUnnamedFiles(errno)) failWithSystemError("cannot create", label_, errno);

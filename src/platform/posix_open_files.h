@@ -22,8 +22,9 @@ struct ReplacementOptions {
   /// Whether commit waits until the bytes are on disk: a bulletin must survive a power cut, a
   /// listing that is deleted a moment later need not.
   bool sync = true;
-  /// Whether the temporaries that a killed earlier run left beside the target are removed
-  /// first: only a run that holds the board's lock may, or it might remove another run's.
+  /// Whether old temporaries that a killed earlier run left beside the target are removed first
+  /// (removeOldTemporaries): for a directory beyond the board's lock, which the lock has not
+  /// cleared already.
   bool removeLeftovers = false;
 };
 

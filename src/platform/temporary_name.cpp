@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <ctime>
 #include <memory>
 
 namespace tobulletin {
@@ -21,8 +23,27 @@ struct DirectoryCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
+// A run writes a bulletin in well under a second; an hour-old temporary is no run's any more.
+constexpr std::time_t kAbandonedAfterSeconds = 60 * 60;
+
 bool inAlphabet(char c) {
   return kAlphabet.find(c) != std::string_view::npos;
+}
+
+/// Removes the temporaries in `directory` for which `removable(directory, name)` holds.
+template <typename Removable>
+void removeTemporaries(int directory, Removable removable) {
+  const int listed = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  const std::unique_ptr<DIR, DirectoryCloser> dir(fdopendir(listed));
+  if (!dir) {
+    close(listed);
+    return;
+  }
+  while (const dirent* entry = readdir(dir.get())) {
+    if (isTemporaryName(entry->d_name) && removable(directory, entry->d_name))
+      unlinkat(directory, entry->d_name, 0);
+  }
 }
 
 }  // namespace
@@ -46,15 +67,16 @@ bool isTemporaryName(std::string_view name) {
 }
 
 void removeStaleTemporaries(int directory) {
-  const int listed = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return;
-  const std::unique_ptr<DIR, DirectoryCloser> dir(fdopendir(listed));
-  if (!dir) {
-    close(listed);
-    return;
-  }
-  while (const dirent* entry = readdir(dir.get()))
-    if (isTemporaryName(entry->d_name)) unlinkat(directory, entry->d_name, 0);
+  removeTemporaries(directory, [](int, const char*) { return true; });
+}
+
+void removeOldTemporaries(int directory) {
+  const std::time_t now = std::time(nullptr);
+  removeTemporaries(directory, [now](int in, const char* name) {
+    struct stat status;
+    return fstatat(in, name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           now - status.st_mtime > kAbandonedAfterSeconds;
+  });
 }
 
 }  // namespace tobulletin

@@ -15,7 +15,12 @@ bool isTemporaryName(std::string_view name);
 
 /// Removes every file of the temporary pattern in the open directory `directory`: a run that
 /// was killed between naming a replacement and renaming it leaves one. Only a run that holds
-/// the board's lock calls this, so none of them is another run's. Best effort.
+/// the lock on `directory` calls this, so none of them is another run's. Best effort.
 void removeStaleTemporaries(int directory);
+
+/// As removeStaleTemporaries, for a directory beyond the board's lock (a text directory or a
+/// web root that several boards write into): only temporaries untouched for an hour go, since
+/// a younger one may be another board's run at work. Best effort.
+void removeOldTemporaries(int directory);
 
 }  // namespace tobulletin
