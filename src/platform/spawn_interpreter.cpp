@@ -10,13 +10,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/environment.h"
 #include "platform/file_descriptor.h"
 #include "platform/interrupt_cleanup.h"
 #include "platform/parent_watch.h"
 #include "platform/run_failure.h"
 #include "platform/signal_handlers.h"
-
-extern char** environ;
 
 namespace tobulletin {
 namespace {
@@ -68,8 +67,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& words) {
 
 /// The run's own environment; the listing helper also learns which process to end with.
 std::vector<std::string> environmentFor(bool isHelper) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
+  std::vector<std::string> entries = environmentEntries();
   if (isHelper) parentWatch::nameParentIn(entries);
   return entries;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/board_lock.h"
+#include "platform/environment.h"
 #include "platform/posix_file_system.h"
 #include "platform/program_location.h"
 #include "platform/signal_handlers.h"
@@ -15,8 +16,6 @@
 #include "platform/terminal_console.h"
 #include "run/options.h"
 #include "run/run_sequence.h"
-
-extern char** environ;
 
 namespace {
 
@@ -48,12 +47,6 @@ int printInformation(const std::string& text) {
     return 1;
   }
   return 0;
-}
-
-std::vector<std::string> environmentEntries() {
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
-  return entries;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "run/options.h"
+#include "input/drive_path.h"
 #include "run/platform_services.h"
 
 namespace tobulletin {

@@ -31,12 +31,6 @@ bool isDirectory(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::string joinPath(const std::string& directory, const std::string& name) {
-  if (directory == ".") return name;
-  if (directory.ends_with('/')) return directory + name;
-  return directory + '/' + name;
-}
-
 /// The directory a dir command lists and the pattern its names must match.
 struct ListedPlace {
   std::string directory;
@@ -47,7 +41,8 @@ ListedPlace listedPlaceOf(const DirCommand& command, PosixFileSystem& files) {
   ListedPlace place{files.resolve(command.directory), command.namePattern};
   // "dir users" lists what users holds, as "dir users\*.*" does.
   if (!place.namePattern.empty() && !hasWildcard(place.namePattern)) {
-    const std::string named = files.resolve(joinPath(command.directory, place.namePattern));
+    const std::string named = files.resolve(
+        joinPath(command.directory == "." ? "" : command.directory, place.namePattern));
     if (isDirectory(named)) place = {named, ""};
   }
   return place;

@@ -15,6 +15,13 @@
 #include <thread>
 
 namespace tobulletin::testing {
+
+bool canTrace() {
+  static const bool traces =
+      std::filesystem::exists(kStrace) &&
+      std::system("/usr/bin/strace -qq -o /dev/null /bin/true >/dev/null 2>&1") == 0;
+  return traces;
+}
 namespace {
 
 std::vector<std::string> cleanEnvironment(const std::map<std::string, std::string>& added) {

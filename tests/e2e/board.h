@@ -28,6 +28,12 @@ struct ProgramRun {
   std::function<void(pid_t)> whileRunning;  // called on a thread of its own with the program's pid
 };
 
+/// Debian's strace, which aims a signal or a fault at one system call of a run.
+inline constexpr const char* kStrace = "/usr/bin/strace";
+
+/// Whether strace is installed and this machine lets it trace.
+bool canTrace();
+
 /// What a failed run leaves on standard output: two bells and the one message.
 inline const std::string kTrapOutput =
     "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\n";

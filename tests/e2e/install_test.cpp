@@ -52,7 +52,7 @@ TEST_F(Installed, TheInstalledProgramRunsTheSampleBoard) {
 TEST_F(Installed, TheUnitsAndTheManualNameTheInstalledPaths) {
   const std::string service = prefix.read("lib/systemd/system/tobulletin@.service");
   EXPECT_NE(service.find("\nExecStart=" + (prefix.root() / "bin/tobulletin").string() +
-                         " -C %I bulletin.cfg\n"),
+                         " -C \"%I\" bulletin.cfg\n"),
             std::string::npos)
       << service;
   EXPECT_NE(service.find("\nStandardOutput=null\n"), std::string::npos);

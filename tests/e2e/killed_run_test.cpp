@@ -12,7 +12,6 @@
 namespace tobulletin::testing {
 namespace {
 
-constexpr const char* kStrace = "/usr/bin/strace";
 const std::string kOldColour = "last night's colour bulletin";
 const std::string kOldPlain = "last night's plain bulletin";
 
@@ -69,7 +68,7 @@ class KillBoard : public ::testing::Test {
 class KilledRuns : public KillBoard, public ::testing::WithParamInterface<KillPoint> {};
 
 TEST_P(KilledRuns, LeaveTheOldBulletinsWholeAndTheNextRunCleansUp) {
-  if (!std::filesystem::exists(kStrace)) GTEST_SKIP() << "strace is not installed";
+  if (!canTrace()) GTEST_SKIP() << "needs strace, and a machine that lets it trace";
   const KillPoint& point = GetParam();
   const ProgramResult killed = runKilledAt(point);
   EXPECT_EQ(killed.status, 128 + 9) << killed.err;
@@ -100,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Bulletins, KilledRuns,
                          });
 
 TEST_F(KillBoard, WithoutUnnamedFilesANamedTemporaryServesAndAKillLeavesItToTheNextRun) {
-  if (!std::filesystem::exists(kStrace)) GTEST_SKIP() << "strace is not installed";
+  if (!canTrace()) GTEST_SKIP() << "needs strace, and a machine that lets it trace";
   // Which of the run's openat calls asks for the colour bulletin's unnamed file.
   const std::filesystem::path trace = board.root().string() + ".trace";
   ASSERT_EQ(runTraced({"-o", trace, "-e", "trace=openat"}).status, 0);

@@ -21,17 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Debian's strace aims a signal at one system call of a run, or holds a process there.
-const fs::path kStrace = "/usr/bin/strace";
-
-/// Whether strace is installed and this machine lets it trace.
-bool canTrace() {
-  static const bool traces =
-      fs::exists(kStrace) &&
-      std::system("/usr/bin/strace -qq -o /dev/null /bin/true >/dev/null 2>&1") == 0;
-  return traces;
-}
-
 /// What /proc tells of one process: its state letter and its parent; nothing once it is gone.
 struct ProcessState {
   char state = 0;
