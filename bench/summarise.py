@@ -119,18 +119,36 @@ def marginal(boards, key):
 
 
 def file_operations(trace):
-    """(file name, operation, size asked for) for each call on a file of the board in the log."""
-    call = re.compile(r"^(?:\d+ +)?(\w+)\((?:-?\d+|AT_FDCWD)<([^>]*)>(.*)\) += (.*)$")
+    """(file name, operation, size asked for) for each call on a file of the board in the log.
+
+    A new bulletin or listing is written unnamed (O_TMPFILE), then linked under a temporary
+    name and renamed over its target; its calls are named after that target."""
+    call = re.compile(r"^(?:(\d+) +)?(\w+)\((-?\d+|AT_FDCWD)<([^>]*)>(.*)\) += (.*)$")
+    unnamed = {}  # (process, descriptor) of an unnamed file: its calls so far
+    linked = {}  # temporary name: the calls of the unnamed file linked under it
+    calls = []
     for line in trace.read_text().splitlines():
         match = call.match(line)
         if not match:
             continue
-        operation, path, arguments, result = match.groups()
+        process, operation, descriptor, path, arguments, result = match.groups()
+        if operation == "linkat":
+            source = re.search(r'"/proc/self/fd/(\d+)", \d+<[^>]*>, "([^"]+)"', line)
+            if source and (process, source.group(1)) in unnamed:
+                linked[source.group(2)] = unnamed.pop((process, source.group(1)))
+            continue
+        if operation == "renameat":
+            names = re.search(r'"([^"]+)", \d+<[^>]*>, "([^"]+)"', line)
+            if names and names.group(1) in linked:
+                target = names.group(2)
+                for entry in linked.pop(names.group(1)):
+                    entry[0] = f"{target} (unnamed until complete)"
+            continue
         if operation == "openat":
-            opened = re.match(r"\d+<([^>]*)>", result)
+            opened = re.match(r"(\d+)<([^>]*)>", result)
             if not opened:
                 continue
-            path = opened.group(1)
+            descriptor, path = opened.groups()
         if path.startswith(("/usr/", "/lib", "/etc/")):
             continue
         size = re.search(r", (\d+)$", arguments)
@@ -139,7 +157,13 @@ def file_operations(trace):
         else:
             name = path.rsplit("/", 1)[-1]
             name = re.sub(r"^\.(.*)\.[A-Za-z0-9]{6}$", r"\1 (temporary file)", name)
-        yield name, operation, int(size.group(1)) if size else None
+        entry = [name, operation, int(size.group(1)) if size else None]
+        calls.append(entry)
+        if "O_TMPFILE" in arguments:
+            unnamed[(process, descriptor)] = [entry]
+        elif (process, descriptor) in unnamed:
+            unnamed[(process, descriptor)].append(entry)
+    return [tuple(entry) for entry in calls]
 
 
 def is_player_file(name):
