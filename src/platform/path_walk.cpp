@@ -71,9 +71,12 @@ bool holdsKernelsLinks(int directory) {
 }  // namespace
 
 std::string joinPath(const std::string& directory, std::string_view name) {
-  if (directory.empty()) return std::string(name);
-  if (directory.back() == '/') return directory + std::string(name);
-  return directory + '/' + std::string(name);
+  std::string joined;
+  joined.reserve(directory.size() + 1 + name.size());
+  joined += directory;
+  if (!directory.empty() && directory.back() != '/') joined += '/';
+  joined += name;
+  return joined;
 }
 
 bool isSingleName(std::string_view path) {
