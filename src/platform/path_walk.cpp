@@ -71,9 +71,16 @@ bool holdsKernelsLinks(int directory) {
 }  // namespace
 
 std::string joinPath(const std::string& directory, std::string_view name) {
-  if (directory.empty()) return std::string(name);
-  if (directory.back() == '/') return directory + std::string(name);
-  return directory + '/' + std::string(name);
+  std::string joined;
+  joined.reserve(directory.size() + 1 + name.size());
+  joined += directory;
+  if (!directory.empty() && directory.back() != '/') joined += '/';
+  joined += name;
+  return joined;
+}
+
+bool isSingleName(std::string_view path) {
+  return !path.empty() && path != "." && path.find('/') == std::string_view::npos;
 }
 
 void Walk::moveTo(FileDescriptor fd) {
@@ -161,17 +168,17 @@ void PathWalker::enter(Walk& walk, std::string_view text, bool shown) {
   if (shown) walk.shown = joinPath(walk.shown, used);
 }
 
-const NameIndex& PathWalker::readNames(const Walk& walk) {
+const NameIndex& PathWalker::readNames(int directory) {
   DirectoryKey key = currentKey_;
-  if (walk.directory != AT_FDCWD) {
+  if (directory != AT_FDCWD) {
     struct stat status;
-    if (fstat(walk.directory, &status) != 0 || !S_ISDIR(status.st_mode)) {
+    if (fstat(directory, &status) != 0 || !S_ISDIR(status.st_mode)) {
       static const NameIndex none;
       return none;
     }
     key = {status.st_dev, status.st_ino};
   }
-  return names_[key] = NameIndex(listNames(walk.directory));
+  return names_[key] = NameIndex(listNames(directory));
 }
 
 bool PathWalker::followLink(Walk& walk, const std::string& name, bool shown) {
@@ -195,6 +202,15 @@ bool PathWalker::followLink(Walk& walk, const std::string& name, bool shown) {
   walk.pending.insert(walk.pending.begin(), names.begin(), names.end());
   if (target.starts_with('/')) walk.moveTo(FileDescriptor(open("/", kDirectoryFlags)));
   return true;
+}
+
+int PathWalker::openInCurrent(std::string_view name, int flags, std::string& used) {
+  return onNameIn(
+      AT_FDCWD, false, name,
+      [&](int directory, const char* entry) {
+        return openat(directory, entry, flags | (rootRule_ ? O_NOFOLLOW : 0));
+      },
+      used);
 }
 
 int PathWalker::openLastName(Walk& walk, int flags, bool linkIsRefused, std::string& used) {

@@ -21,6 +21,11 @@ inline constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 /// `name` after `directory`, with one '/' between them.
 std::string joinPath(const std::string& directory, std::string_view name);
 
+/// True when `path` is a single name in the current directory, such as a player file's: no
+/// directory to enter and nothing to build for a walk. "." and the empty path name the
+/// directory itself.
+bool isSingleName(std::string_view path);
+
 /// A directory's identity, under which its names are kept.
 using DirectoryKey = std::pair<dev_t, ino_t>;
 
@@ -78,7 +83,13 @@ class PathWalker {
   /// name read afresh only when that finds nothing; `used` becomes the name used. One system
   /// call per file, whether the board's names are in capitals or in small letters.
   template <typename Operation>
-  int onName(const Walk& walk, std::string_view name, Operation operation, std::string& used);
+  int onName(const Walk& walk, std::string_view name, Operation operation, std::string& used) {
+    return onNameIn(walk.directory, walk.exactNames, name, operation, used);
+  }
+  /// Opens `name`, a single name in the current directory, with `flags` as openLastName does,
+  /// but without a walk: the cheap way for the many player files. A link there under the rule
+  /// fails with ELOOP, and only a walk follows it.
+  int openInCurrent(std::string_view name, int flags, std::string& used);
   /// Opens the walk's last name with `flags`, following a link there under the rule unless
   /// `linkIsRefused`. -1 and errno on failure.
   int openLastName(Walk& walk, int flags, bool linkIsRefused, std::string& used);
@@ -88,6 +99,8 @@ class PathWalker {
   /// True where the system may follow a link by itself: without the rule, and in /proc.
   bool systemMayFollow(const Walk& walk) const;
 
+  /// The file `name` of the current directory, as it stands on disk, from the start directory.
+  std::string shownInCurrent(std::string_view name) const { return joinPath(shownCurrent_, name); }
   /// The file a walk has found, as it stands on disk, from the start directory.
   std::string shownPathOf(const Walk& walk, const std::string& lastName) const;
   /// Its kind and shown path.
@@ -100,8 +113,12 @@ class PathWalker {
   const std::string& shownCurrent() const { return shownCurrent_; }
 
  private:
-  /// The names of the walk's directory, read afresh and kept.
-  const NameIndex& readNames(const Walk& walk);
+  template <typename Operation>
+  int onNameIn(int directory, bool exactNames, std::string_view name, Operation operation,
+               std::string& used);
+  /// The names of the open directory `directory` (AT_FDCWD: the current one), read afresh and
+  /// kept.
+  const NameIndex& readNames(int directory);
 
   bool rootRule_;
   DirectoryKey currentKey_;
@@ -110,25 +127,25 @@ class PathWalker {
 };
 
 template <typename Operation>
-int PathWalker::onName(const Walk& walk, std::string_view name, Operation operation,
-                       std::string& used) {
+int PathWalker::onNameIn(int directory, bool exactNames, std::string_view name, Operation operation,
+                         std::string& used) {
   used = name;
-  if (name == "..") return operation(walk.directory, "..");
-  if (walk.exactNames) return operation(walk.directory, used.c_str());
-  if (walk.directory == AT_FDCWD) {
+  if (name == "..") return operation(directory, "..");
+  if (exactNames) return operation(directory, used.c_str());
+  if (directory == AT_FDCWD) {
     const auto known = names_.find(currentKey_);
     if (known != names_.end())
       if (const auto match = known->second.find(name)) used = *match;
   }
-  const int result = operation(walk.directory, used.c_str());
+  const int result = operation(directory, used.c_str());
   if (result >= 0 || errno != ENOENT) return result;
-  const auto match = readNames(walk).find(name);
+  const auto match = readNames(directory).find(name);
   if (!match || *match == used) {
     errno = ENOENT;
     return -1;
   }
   used = *match;
-  return operation(walk.directory, used.c_str());
+  return operation(directory, used.c_str());
 }
 
 }  // namespace tobulletin

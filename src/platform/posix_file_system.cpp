@@ -33,6 +33,21 @@ DirectoryKey keyOf(int directory) {
   return {status.st_dev, status.st_ino};
 }
 
+/// The open file `fd`, shown as `shownPath`, for reading at offsets, which only a regular file
+/// has; its label is built only for a failure.
+std::unique_ptr<PositionedFile> regularFile(FileDescriptor fd, std::string_view kind,
+                                            std::string shownPath) {
+  struct stat status;
+  const int error = fstat(fd.get(), &status) != 0 ? errno : 0;
+  if (error != 0 || !S_ISREG(status.st_mode)) {
+    const std::string named = std::string(kind) + " " + shownPath;
+    if (error != 0) failWithSystemError("cannot read", named, error);
+    if (S_ISDIR(status.st_mode)) failWithSystemError("cannot read", named, EISDIR);
+    throw RunFailure("cannot read " + named + ": not a regular file");
+  }
+  return positionedFile(std::move(fd), kind, std::move(shownPath));
+}
+
 }  // namespace
 
 PosixFileSystem::PosixFileSystem()
@@ -66,21 +81,23 @@ std::unique_ptr<SequentialFile> PosixFileSystem::openForReading(const std::strin
 
 std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::string& path,
                                                                 const FileLabel& label) {
-  Walk walk = walker_.walkToLastName(path, label, "cannot open");
-  std::string used;
   // Never waits: a FIFO or a device named like a player file must not hold the run up.
-  FileDescriptor fd(walker_.openLastName(walk, O_RDONLY | O_NONBLOCK | O_CLOEXEC, false, used));
+  constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  std::string used;
+  // A player file is a single name in the current directory, opened without a walk. What the
+  // open alone cannot settle (a link under the root rule, a failure to name) takes the walk.
+  if (isSingleName(path)) {
+    FileDescriptor fd(walker_.openInCurrent(path, flags, used));
+    if (fd.valid()) return regularFile(std::move(fd), label.kind, walker_.shownInCurrent(used));
+    if (errno == ENOENT) return nullptr;
+  }
+  Walk walk = walker_.walkToLastName(path, label, "cannot open");
+  FileDescriptor fd(walker_.openLastName(walk, flags, false, used));
   if (!fd.valid()) {
     if (errno == ENOENT) return nullptr;
     walk.fail(walker_.labelOf(walk, used), errno);
   }
-  const std::string named = walker_.labelOf(walk, used);
-  // A player file is read at offsets, which only a regular file has.
-  struct stat status;
-  if (fstat(fd.get(), &status) != 0) failWithSystemError("cannot read", named, errno);
-  if (S_ISDIR(status.st_mode)) failWithSystemError("cannot read", named, EISDIR);
-  if (!S_ISREG(status.st_mode)) throw RunFailure("cannot read " + named + ": not a regular file");
-  return positionedFile(std::move(fd), label.kind, walker_.shownPathOf(walk, used));
+  return regularFile(std::move(fd), label.kind, walker_.shownPathOf(walk, used));
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string& path,

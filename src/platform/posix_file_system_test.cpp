@@ -107,6 +107,35 @@ TEST_F(PosixFileSystemTest, PositionedReadsStopAtTheEndAndMissingFilesAreNull) {
   EXPECT_FALSE(fs::exists("NOPE.DAT"));
 }
 
+TEST_F(PosixFileSystemTest, APlayerFileNamedAloneOrWithItsDirectoryReadsAndFailsAlike) {
+  put("game/users/kestrel.dat", "k");
+  fs::create_directories("game/users/dir.dat");
+  ASSERT_EQ(mkfifo("game/users/fifo.dat", 0600), 0);
+  PosixFileSystem files;
+  const auto failureOf = [&](const std::string& path) -> std::string {
+    try {
+      files.openPositioned(path, "player file");
+    } catch (const RunFailure& failure) {
+      return failure.what();
+    }
+    return "no failure";
+  };
+  // From the player directory a file is a single name; from above it, a path to walk.
+  for (const auto& [entered, directory] :
+       {std::pair<std::string, std::string>{"game/USERS", ""}, {"game", "users/"}}) {
+    files.changeDirectory(entered);
+    const auto kestrel = files.openPositioned(directory + "KESTREL.DAT", "player file");
+    ASSERT_NE(kestrel, nullptr) << entered;
+    EXPECT_EQ(kestrel->path(), "game/users/kestrel.dat") << entered;
+    EXPECT_EQ(files.openPositioned(directory + "NOPE.DAT", "player file"), nullptr) << entered;
+    EXPECT_EQ(failureOf(directory + "DIR.DAT"),
+              "cannot read player file game/users/dir.dat: Is a directory");
+    EXPECT_EQ(failureOf(directory + "FIFO.DAT"),
+              "cannot read player file game/users/fifo.dat: not a regular file");
+    files.returnToStart();
+  }
+}
+
 TEST_F(PosixFileSystemTest, ReplacementTakesEffectOnlyOnCommitAndKeepsTheMode) {
   put("OLD.ASC", std::string(10000, 'o'));
   fs::permissions("OLD.ASC", fs::perms(0640));

@@ -40,7 +40,7 @@ class PosixSequentialFile : public SequentialFile {
 class PosixPositionedFile : public PositionedFile {
  public:
   PosixPositionedFile(FileDescriptor fd, std::string_view kind, std::string path)
-      : fd_(std::move(fd)), path_(std::move(path)), label_(std::string(kind) + " " + path_) {}
+      : fd_(std::move(fd)), kind_(kind), path_(std::move(path)) {}
 
   std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     std::size_t done = 0;
@@ -50,7 +50,8 @@ class PosixPositionedFile : public PositionedFile {
       if (got == 0) break;
       if (got < 0) {
         if (errno == EINTR) continue;
-        failWithSystemError("cannot read", label_, errno);
+        const int error = errno;
+        failWithSystemError("cannot read", kind_ + " " + path_, error);
       }
       done += static_cast<std::size_t>(got);
     }
@@ -60,8 +61,9 @@ class PosixPositionedFile : public PositionedFile {
 
  private:
   FileDescriptor fd_;
+  // Kept apart and joined only for a failure: one file of many thousands, each opened once.
+  std::string kind_;
   std::string path_;
-  std::string label_;
 };
 
 bool lacksUnnamedFiles(int error) {
