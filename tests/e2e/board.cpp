@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/boards.h"
+
 namespace tobulletin::testing {
 
 bool canTrace() {
@@ -195,6 +197,13 @@ std::string Board::runOnTerminal(const std::string& program,
   if (modesLeft != nullptr) tcgetattr(master, modesLeft);
   close(master);
   return shown;
+}
+
+void writeNightlyBoard(const Board& board) {
+  board.write("bulletin.cfg", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n");
+  board.write("TOPTEN.ANS", kOldColour);
+  board.write("TOPTEN.ASC", kOldPlain);
+  board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
 }
 
 }  // namespace tobulletin::testing

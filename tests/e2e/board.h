@@ -71,4 +71,12 @@ class Board {
   std::filesystem::path root_;
 };
 
+/// The bulletins a board showed before the run; a run that fails must leave them as they are.
+inline const std::string kOldColour = "last night's colour bulletin";
+inline const std::string kOldPlain = "last night's plain bulletin";
+
+/// Lays out a board of one player, Kestrel, with a configuration naming TOPTEN.ANS and
+/// TOPTEN.ASC, and last night's bulletins in their place.
+void writeNightlyBoard(const Board& board);
+
 }  // namespace tobulletin::testing

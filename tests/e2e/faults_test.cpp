@@ -14,12 +14,7 @@ namespace {
 
 class FaultBoard : public ::testing::Test {
  protected:
-  FaultBoard() {
-    board.write("bulletin.cfg", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n");
-    board.write("TOPTEN.ANS", "last night's colour bulletin");
-    board.write("TOPTEN.ASC", "last night's plain bulletin");
-    board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
-  }
+  FaultBoard() { writeNightlyBoard(board); }
 
   ProgramResult run(const std::string& comspec, long fileSizeLimit = -1) const {
     ProgramRun how{.arguments = {"bulletin.cfg"}, .input = "k", .fileSizeLimit = fileSizeLimit};

@@ -12,9 +12,6 @@
 namespace tobulletin::testing {
 namespace {
 
-const std::string kOldColour = "last night's colour bulletin";
-const std::string kOldPlain = "last night's plain bulletin";
-
 struct KillPoint {
   const char* name;
   const char* syscall;
@@ -24,12 +21,7 @@ struct KillPoint {
 
 class KillBoard : public ::testing::Test {
  protected:
-  KillBoard() {
-    board.write("bulletin.cfg", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n");
-    board.write("TOPTEN.ANS", kOldColour);
-    board.write("TOPTEN.ASC", kOldPlain);
-    board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
-  }
+  KillBoard() { writeNightlyBoard(board); }
 
   ProgramResult run() const {
     return board.run(TOBULLETIN_PROGRAM, {.arguments = {"bulletin.cfg"}, .input = "k"});

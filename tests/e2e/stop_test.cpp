@@ -68,10 +68,7 @@ pid_t heldProcess(const fs::path& program, const fs::path& directory) {
 class StoppedRun : public ::testing::Test {
  protected:
   StoppedRun() {
-    board.write("bulletin.cfg", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n");
-    board.write("TOPTEN.ANS", "last night's colour bulletin");
-    board.write("TOPTEN.ASC", "last night's plain bulletin");
-    board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
+    writeNightlyBoard(board);
     board.write("users/MARA.DAT", playerFile({"Mara", 99, 1, 1}));
   }
 
