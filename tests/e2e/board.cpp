@@ -100,6 +100,17 @@ std::string Board::writeScript(const std::string& name, const std::string& body)
   return path.string();
 }
 
+std::string Board::copyProgramsForAnotherUser() const {
+  namespace fs = std::filesystem;
+  const fs::path bin = root_ / "bin";
+  fs::create_directories(bin);
+  fs::permissions(bin, fs::perms(0755));
+  for (const char* program : {TOBULLETIN_PROGRAM, TOBULLETIN_SHELL})
+    fs::copy_file(program, bin / fs::path(program).filename(),
+                  fs::copy_options::overwrite_existing);
+  return (bin / fs::path(TOBULLETIN_PROGRAM).filename()).string();
+}
+
 std::string Board::writeListingInterpreter(const std::string& listing) const {
   write("tools/listing.txt", listing);
   return writeScript("listing.sh", "cat \"$(dirname \"$0\")/listing.txt\" >userlist.txt\n");

@@ -54,6 +54,10 @@ class Board {
   std::string writeScript(const std::string& name, const std::string& body) const;
   /// A command interpreter that answers with `listing` as the listing file; returns its path.
   std::string writeListingInterpreter(const std::string& listing) const;
+  /// Copies tobulletin and its listing helper into bin/ of the board, where a user other than
+  /// the test's can run them (the build tree may lie where only its owner reaches); returns the
+  /// copy of tobulletin.
+  std::string copyProgramsForAnotherUser() const;
   /// Every file below the board's top with its bytes.
   std::map<std::string, std::string> snapshot() const;
 

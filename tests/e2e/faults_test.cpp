@@ -76,6 +76,7 @@ TEST_F(FaultBoard, AStartDirectoryThatCannotBeWrittenIsTheOneCause) {
   std::vector<std::string> command{TOBULLETIN_PROGRAM, "bulletin.cfg"};
   if (geteuid() == 0) {  // root writes anywhere: the run goes to an unprivileged user
     if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv";
+    command.front() = board.copyProgramsForAnotherUser();
     command.insert(command.begin(),
                    {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   }

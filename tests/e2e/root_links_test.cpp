@@ -138,13 +138,14 @@ TEST_F(RootBoard, AnotherUserFollowsTheLinksOfItsOwnBoard) {
   fs::remove_all(board.root() / "users");
   plant("users", "game/users", other);
   fs::remove_all(board.root() / "private");
+  const std::string program = board.copyProgramsForAnotherUser();
   for (const auto& item : fs::recursive_directory_iterator(board.root()))
     ASSERT_EQ(lchown(item.path().c_str(), other, otherGroup), 0);
   ASSERT_EQ(lchown(board.root().c_str(), other, otherGroup), 0);
-  const ProgramResult result = board.run(
-      "/usr/bin/setpriv", {.arguments = {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                         TOBULLETIN_PROGRAM, "bulletin.cfg"},
-                           .input = "k"});
+  const ProgramResult result =
+      board.run("/usr/bin/setpriv", {.arguments = {"--reuid=nobody", "--regid=nogroup",
+                                                   "--clear-groups", program, "bulletin.cfg"},
+                                     .input = "k"});
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(fs::is_symlink(board.root() / "TOPTEN.ANS"));
