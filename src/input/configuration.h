@@ -6,7 +6,7 @@
 
 #include "input/drive_path.h"
 #include "model/bulletin_config.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace tobulletin {
 

@@ -4,7 +4,7 @@
 
 #include "input/field_reader.h"
 #include "input/listing_command.h"
-#include "platform/interrupt_cleanup.h"
+#include "platform/stops/interrupt_cleanup.h"
 
 namespace tobulletin {
 namespace {

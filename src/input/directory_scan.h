@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "model/player_table.h"
-#include "platform/command_interpreter.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
+#include "platform/process/command_interpreter.h"
 
 namespace tobulletin {
 

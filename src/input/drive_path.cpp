@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii_case.h"
-#include "platform/host_path.h"
+#include "platform/files/host_path.h"
 #include "platform/run_failure.h"
 
 namespace tobulletin {

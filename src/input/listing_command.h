@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/command_interpreter.h"
+#include "platform/process/command_interpreter.h"
 
 namespace tobulletin {
 

@@ -5,7 +5,7 @@
 #include "model/player_table.h"
 #include "model/top_ten_table.h"
 #include "output/print_channel.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace tobulletin {
 

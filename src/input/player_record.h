@@ -8,7 +8,7 @@
 
 #include "model/player_table.h"
 #include "model/short_text.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace tobulletin {
 

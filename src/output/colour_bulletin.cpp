@@ -3,7 +3,8 @@
 #include <string>
 
 #include "model/bulletin_config.h"
-#include "output/rank_text.h"
+#include "output/rank_label.h"
+#include "output/shown_name.h"
 
 namespace tobulletin {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "output/print_channel.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace tobulletin {
 

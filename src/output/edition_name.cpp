@@ -1,7 +1,7 @@
 #include "output/edition_name.h"
 
 #include "output/cp437.h"
-#include "output/rank_text.h"
+#include "output/shown_name.h"
 
 namespace tobulletin {
 

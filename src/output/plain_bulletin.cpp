@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "output/rank_text.h"
+#include "output/rank_label.h"
+#include "output/shown_name.h"
 
 namespace tobulletin {
 

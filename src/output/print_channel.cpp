@@ -1,8 +1,8 @@
 #include "output/print_channel.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
+
+#include "output/number_text.h"
 
 namespace tobulletin {
 namespace {
@@ -12,17 +12,6 @@ bool isPrintable(char c) {
 }
 
 }  // namespace
-
-// Built in place: a progress line a player would otherwise cost a few strings.
-std::string numberText(std::int64_t value) {
-  const std::uint64_t magnitude =
-      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  std::array<char, 24> text{};  // sign, 20 digits at most, blank
-  text[0] = value < 0 ? '-' : ' ';
-  char* end = std::to_chars(text.data() + 1, text.data() + text.size() - 1, magnitude).ptr;
-  *end++ = ' ';
-  return std::string(text.data(), end);
-}
 
 void PrintChannel::printText(std::string_view text) {
   printItem(text);

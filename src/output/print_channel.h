@@ -8,9 +8,6 @@
 
 namespace tobulletin {
 
-/// A number as the print rules write it: the sign (a blank or '-'), the digits, one blank.
-std::string numberText(std::int64_t value);
-
 /// Where print lines go: text and number items with nothing between them, each line ended by
 /// CR LF. The console has a width of 80, past which an item starts a new line; a file has none.
 class PrintChannel {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/board_lock.h"
-#include "platform/environment.h"
-#include "platform/posix_file_system.h"
-#include "platform/program_location.h"
-#include "platform/signal_handlers.h"
-#include "platform/spawn_interpreter.h"
-#include "platform/terminal_console.h"
+#include "platform/files/board_lock.h"
+#include "platform/files/posix_file_system.h"
+#include "platform/process/environment.h"
+#include "platform/process/program_location.h"
+#include "platform/process/spawn_interpreter.h"
+#include "platform/stops/signal_handlers.h"
+#include "platform/terminal/terminal_console.h"
 #include "run/options.h"
 #include "run/run_sequence.h"
 

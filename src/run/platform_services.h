@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/command_interpreter.h"
-#include "platform/console.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
+#include "platform/process/command_interpreter.h"
+#include "platform/terminal/console.h"
 
 namespace tobulletin {
 

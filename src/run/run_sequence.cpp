@@ -16,7 +16,7 @@
 #include "output/console_channel.h"
 #include "output/html_edition.h"
 #include "output/json_edition.h"
-#include "output/output_file.h"
+#include "output/output_channel.h"
 #include "output/plain_bulletin.h"
 #include "output/silent_channel.h"
 #include "platform/run_failure.h"

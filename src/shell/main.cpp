@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "output/output_file.h"
-#include "platform/parent_watch.h"
-#include "platform/posix_file_system.h"
+#include "output/output_channel.h"
+#include "platform/files/posix_file_system.h"
+#include "platform/files/write_all.h"
+#include "platform/process/parent_watch.h"
 #include "platform/run_failure.h"
-#include "platform/signal_handlers.h"
-#include "platform/write_all.h"
+#include "platform/stops/signal_handlers.h"
 #include "shell/dir_command.h"
 #include "shell/dir_listing.h"
 #include "shell/host_directory.h"

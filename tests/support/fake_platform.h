@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_interpreter.h"
-#include "platform/console.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
+#include "platform/process/command_interpreter.h"
+#include "platform/terminal/console.h"
 #include "run/platform_services.h"
 
 namespace tobulletin::testing {

@@ -1,0 +1,52 @@
+#include "output/output_channel.h"
+
+#include <algorithm>
+
+#include "platform/run_failure.h"
+
+namespace tobulletin {
+
+OutputChannel::OutputChannel(std::unique_ptr<ReplacementFile> file)
+    : PrintChannel(std::nullopt), file_(std::move(file)) {}
+
+void OutputChannel::emit(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t taken = std::min(bytes.size(), kBlockSize - used_);
+    bytes.copy(block_.data() + used_, taken);
+    used_ += taken;
+    bytes.remove_prefix(taken);
+    if (used_ == kBlockSize) {
+      file_->write({block_.data(), used_});
+      used_ = 0;
+    }
+  }
+}
+
+void OutputChannel::close() {
+  file_->write({block_.data(), used_});
+  used_ = 0;
+  file_->commit();
+}
+
+void OutputChannel::discard() {
+  file_->discard();
+}
+
+std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& path,
+                                          std::string_view kind,
+                                          const std::vector<DriveMapping>& drives) {
+  if (path.empty()) throw RunFailure("cannot create " + std::string(kind) + ": its path is empty");
+  return std::make_unique<OutputChannel>(
+      files.replaceFile(drivePath(path, drives, kind), {kind, path}));
+}
+
+std::unique_ptr<OutputChannel> openHostOutput(FileSystem& files, const std::string& path,
+                                              std::string_view kind) {
+  return std::make_unique<OutputChannel>(files.replaceHostFile(path, kind));
+}
+
+void closeOutput(OutputChannel& channel) {
+  channel.close();
+}
+
+}  // namespace tobulletin

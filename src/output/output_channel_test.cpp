@@ -1,0 +1,41 @@
+#include "output/output_channel.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/run_failure.h"
+#include "support/fake_platform.h"
+
+namespace tobulletin {
+namespace {
+
+TEST(OutputFile, WritesWholeBlocksOf512BytesAndTheRestOnClose) {
+  testing::FakeFileSystem files;
+  files.directories.insert("BBS");
+  auto channel = openOutput(files, "BBS\\TOPTEN.ANS", "colour bulletin");
+  for (int line = 0; line < 10; ++line) {
+    channel->printText(std::string(127, 'x'));
+    channel->endLine();
+  }
+  EXPECT_EQ(files.writeSizes, (std::vector<std::size_t>{512, 512}));
+  closeOutput(*channel);
+  EXPECT_EQ(files.writeSizes, (std::vector<std::size_t>{512, 512, 266}));
+  EXPECT_EQ(files.files["BBS/TOPTEN.ANS"].size(), 1290u);
+}
+
+TEST(OutputFile, NeverBreaksALongLineAndAppendsNothing) {
+  testing::FakeFileSystem files;
+  auto channel = openOutput(files, "X.ASC", "plain bulletin");
+  channel->printText(std::string(139, 'r'));
+  channel->endLine();
+  closeOutput(*channel);
+  EXPECT_EQ(files.files["X.ASC"], std::string(139, 'r') + "\r\n");
+}
+
+TEST(OutputFile, AnEmptyPathFails) {
+  testing::FakeFileSystem files;
+  EXPECT_THROW(openOutput(files, "", "colour bulletin"), RunFailure);
+  EXPECT_TRUE(files.log.empty());
+}
+
+}  // namespace
+}  // namespace tobulletin

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_system.h"
+#include "platform/files/path_walk.h"
+#include "platform/files/posix_open_files.h"
+
+namespace tobulletin {
+
+/// The file system of the machine, every path walked by a PathWalker. When the run's effective
+/// user is root, a symbolic link on any path is followed only when root owns it; for other
+/// users, links are followed as the system follows them.
+class PosixFileSystem : public FileSystem {
+ public:
+  /// Keeps the current directory open as the start directory.
+  PosixFileSystem();
+
+  std::unique_ptr<SequentialFile> openSequential(const std::string& path,
+                                                 const FileLabel& label) override;
+  std::unique_ptr<SequentialFile> openOwnFile(const std::string& path,
+                                              const FileLabel& label) override;
+  std::unique_ptr<PositionedFile> openPositioned(const std::string& path,
+                                                 const FileLabel& label) override;
+  std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
+                                               const FileLabel& label) override;
+  /// Replaces `path` as replaceFile does, with a file of the run's own that lives a moment (the
+  /// listing): a symbolic link there is replaced by name, never followed, and commit does not
+  /// wait for the disk.
+  std::unique_ptr<ReplacementFile> replaceOwnFile(const std::string& path, const FileLabel& label);
+  std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
+                                                   const FileLabel& label) override;
+  void removeFile(const std::string& path, const FileLabel& label) override;
+  bool removeFileIfPresent(const std::string& path, const FileLabel& label) override;
+  /// A failure names the directory it looked in.
+  void changeDirectory(const std::string& path) override;
+  void returnToStart() override;
+
+  /// `path` with every component that is missing as written replaced by its case-insensitive
+  /// match; components without a match stay as written.
+  std::string resolve(const std::string& path);
+
+ private:
+  std::unique_ptr<SequentialFile> openForReading(const std::string& path, const FileLabel& label,
+                                                 bool linkIsRefused);
+  /// How a replacement finds its target.
+  struct Replacing {
+    bool ownFile = false;     // the run's own file: a link there is replaced, never followed
+    bool exactNames = false;  // a host path as given: no letter-case lookup
+  };
+  std::unique_ptr<ReplacementFile> replace(const std::string& path, const FileLabel& label,
+                                           Replacing how);
+  /// Removes the name `path`; false for a missing file unless `missingFails`.
+  bool removeName(const std::string& path, const FileLabel& label, bool missingFails);
+
+  /// What the last name of a walk to be replaced stands for.
+  struct Target {
+    std::string name;                     // in the walk's directory, as it stands on disk
+    std::optional<struct stat> existing;  // nothing for a new file
+    bool viaLink = false;                 // a device or FIFO that a link leads to
+  };
+  /// Follows the links at the walk's last name to the file they lead to, unless `ownFile`: a
+  /// link there is then replaced itself.
+  Target findTarget(Walk& walk, bool ownFile);
+
+  FileDescriptor startDirectory_;
+  DirectoryKey startKey_;
+  PathWalker walker_;
+  mode_t newFileMode_;
+};
+
+}  // namespace tobulletin

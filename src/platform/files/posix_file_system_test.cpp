@@ -1,0 +1,220 @@
+#include "platform/files/posix_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/run_failure.h"
+
+namespace tobulletin {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A temporary directory that is the current directory while the test runs.
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "posixfs.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(root_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(root_);
+  }
+  static void put(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path().empty() ? "." : path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string get(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static std::string readAll(SequentialFile& file) {
+    std::string bytes;
+    char buffer[512];
+    while (const std::size_t got = file.read(buffer, sizeof buffer)) bytes.append(buffer, got);
+    return bytes;
+  }
+
+  fs::path root_;
+  fs::path previous_;
+};
+
+TEST_F(PosixFileSystemTest, ResolvesEachComponentIgnoringCaseExactNameFirst) {
+  put("Board/users/kestrel.dat", "k");
+  put("Board/users/KESTREL.DAT", "K");
+  put("Board/users/mara.dat", "m");
+  PosixFileSystem files;
+  EXPECT_EQ(files.resolve("BOARD/USERS/KESTREL.DAT"), "Board/users/KESTREL.DAT");
+  EXPECT_EQ(files.resolve("BOARD/USERS/MARA.DAT"), "Board/users/mara.dat");
+  EXPECT_EQ(files.resolve("BOARD/NEW/X.TXT"), "Board/NEW/X.TXT");
+  EXPECT_EQ(readAll(*files.openSequential("board/USERS/Mara.DAT", "test file")), "m");
+}
+
+TEST_F(PosixFileSystemTest, SeesNamesThatAppearAfterTheDirectoryWasRead) {
+  put("bulletin.cfg", "x");
+  PosixFileSystem files;
+  EXPECT_EQ(files.resolve("BULLETIN.CFG"), "bulletin.cfg");
+  put("USERLIST.TXT", "listing");
+  files.removeFile("userlist.txt", "listing file");
+  EXPECT_FALSE(fs::exists("USERLIST.TXT"));
+}
+
+TEST_F(PosixFileSystemTest, RemovingAFileIfPresentTakesEveryCaseAndToleratesNone) {
+  put("userlist.txt", "exact");
+  put("UserList.Txt", "other case");
+  PosixFileSystem files;
+  EXPECT_TRUE(files.removeFileIfPresent("userlist.txt", "listing file"));
+  EXPECT_TRUE(files.removeFileIfPresent("userlist.txt", "listing file"));
+  EXPECT_FALSE(files.removeFileIfPresent("userlist.txt", "listing file"));
+  EXPECT_TRUE(fs::is_empty("."));
+  fs::create_directory("USERLIST.TXT");
+  EXPECT_THROW(files.removeFileIfPresent("userlist.txt", "listing file"), RunFailure);
+}
+
+TEST_F(PosixFileSystemTest, NamesReadOnceStillFollowTheDirectoryAsItChanges) {
+  put("users/kestrel.dat", "k");
+  PosixFileSystem files;
+  files.changeDirectory("USERS");
+  EXPECT_NE(files.openPositioned("KESTREL.DAT", "player file"), nullptr);
+  put("MARA.DAT", "m");       // added after the names were read
+  fs::remove("kestrel.dat");  // gone since
+  put("Kestrel.Dat", "K");    // and back under another case
+  EXPECT_NE(files.openPositioned("MARA.DAT", "player file"), nullptr);
+  const auto kestrel = files.openPositioned("KESTREL.DAT", "player file");
+  ASSERT_NE(kestrel, nullptr);
+  char byte = 0;
+  EXPECT_EQ(kestrel->readAt(0, &byte, 1), 1u);
+  EXPECT_EQ(byte, 'K');
+}
+
+TEST_F(PosixFileSystemTest, PositionedReadsStopAtTheEndAndMissingFilesAreNull) {
+  put("p.dat", "abc");
+  PosixFileSystem files;
+  EXPECT_EQ(files.openPositioned("NOPE.DAT", "player file"), nullptr);
+  const auto file = files.openPositioned("P.DAT", "player file");
+  char buffer[8] = {};
+  EXPECT_EQ(file->readAt(1, buffer, 8), 2u);
+  EXPECT_EQ(std::string(buffer, 2), "bc");
+  EXPECT_EQ(file->readAt(100, buffer, 8), 0u);
+  EXPECT_FALSE(fs::exists("NOPE.DAT"));
+}
+
+TEST_F(PosixFileSystemTest, APlayerFileNamedAloneOrWithItsDirectoryReadsAndFailsAlike) {
+  put("game/users/kestrel.dat", "k");
+  fs::create_directories("game/users/dir.dat");
+  ASSERT_EQ(mkfifo("game/users/fifo.dat", 0600), 0);
+  PosixFileSystem files;
+  const auto failureOf = [&](const std::string& path) -> std::string {
+    try {
+      files.openPositioned(path, "player file");
+    } catch (const RunFailure& failure) {
+      return failure.what();
+    }
+    return "no failure";
+  };
+  // From the player directory a file is a single name; from above it, a path to walk.
+  for (const auto& [entered, directory] :
+       {std::pair<std::string, std::string>{"game/USERS", ""}, {"game", "users/"}}) {
+    files.changeDirectory(entered);
+    const auto kestrel = files.openPositioned(directory + "KESTREL.DAT", "player file");
+    ASSERT_NE(kestrel, nullptr) << entered;
+    EXPECT_EQ(kestrel->path(), "game/users/kestrel.dat") << entered;
+    EXPECT_EQ(files.openPositioned(directory + "NOPE.DAT", "player file"), nullptr) << entered;
+    EXPECT_EQ(failureOf(directory + "DIR.DAT"),
+              "cannot read player file game/users/dir.dat: Is a directory");
+    EXPECT_EQ(failureOf(directory + "FIFO.DAT"),
+              "cannot read player file game/users/fifo.dat: not a regular file");
+    files.returnToStart();
+  }
+}
+
+TEST_F(PosixFileSystemTest, ReplacementTakesEffectOnlyOnCommitAndKeepsTheMode) {
+  put("OLD.ASC", std::string(10000, 'o'));
+  fs::permissions("OLD.ASC", fs::perms(0640));
+  PosixFileSystem files;
+  {
+    auto file = files.replaceFile("old.asc", "plain bulletin");
+    file->write("new");
+    EXPECT_EQ(get("OLD.ASC").size(), 10000u);
+    file->commit();
+  }
+  EXPECT_EQ(get("OLD.ASC"), "new");
+  EXPECT_EQ(fs::status("OLD.ASC").permissions() & fs::perms::all, fs::perms(0640));
+  {
+    auto file = files.replaceFile("OLD.ASC", "plain bulletin");
+    file->write("dropped");
+  }
+  EXPECT_EQ(get("OLD.ASC"), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(PosixFileSystemTest, NewFileGetsTheUmaskModeAndALinkKeepsWorking) {
+  const mode_t mask = umask(022);
+  put("real/target.ans", "old");
+  fs::create_symlink("real/target.ans", "link.ans");
+  PosixFileSystem files;
+  auto fresh = files.replaceFile("NEW.ANS", "colour bulletin");
+  fresh->write("n");
+  fresh->commit();
+  auto linked = files.replaceFile("LINK.ANS", "colour bulletin");
+  linked->write("through");
+  linked->commit();
+  umask(mask);
+  EXPECT_EQ(fs::status("NEW.ANS").permissions() & fs::perms::all, fs::perms(0644));
+  EXPECT_TRUE(fs::is_symlink("link.ans"));
+  EXPECT_EQ(get("real/target.ans"), "through");
+}
+
+TEST_F(PosixFileSystemTest, ReturnsToTheStartThroughALinkAndNamesFilesFromThere) {
+  put("game/users/kestrel.dat", "k");
+  fs::create_directory_symlink("game/users", "users");
+  PosixFileSystem files;
+  files.changeDirectory("USERS");
+  const auto kestrel = files.openPositioned("KESTREL.DAT", "player file");
+  ASSERT_NE(kestrel, nullptr);
+  EXPECT_EQ(kestrel->path(), "users/kestrel.dat");
+  files.returnToStart();
+  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(root_));
+  EXPECT_EQ(files.openSequential("Game/Users/KESTREL.DAT", "test file")->path(),
+            "game/users/kestrel.dat");
+}
+
+TEST_F(PosixFileSystemTest, TheRunsOwnFilesAreNeverReachedThroughALink) {
+  put("elsewhere.txt", "kept");
+  fs::create_symlink("elsewhere.txt", "USERLIST.TXT");
+  PosixFileSystem files;
+  EXPECT_THROW(files.openOwnFile("userlist.txt", "listing file"), RunFailure);
+  auto listing = files.replaceOwnFile("userlist.txt", "output file");
+  listing->write("listing");
+  listing->commit();
+  EXPECT_FALSE(fs::is_symlink("USERLIST.TXT"));
+  EXPECT_EQ(get("USERLIST.TXT"), "listing");
+  EXPECT_EQ(get("elsewhere.txt"), "kept");
+  EXPECT_EQ(readAll(*files.openOwnFile("userlist.txt", "listing file")), "listing");
+  files.removeFile("userlist.txt", "listing file");
+  EXPECT_FALSE(fs::exists("USERLIST.TXT"));
+}
+
+TEST_F(PosixFileSystemTest, FailuresNameTheOperationThePathAndTheReason) {
+  PosixFileSystem files;
+  try {
+    files.openSequential("BULLETIN.CFG", "configuration file");
+    FAIL();
+  } catch (const RunFailure& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "cannot open configuration file BULLETIN.CFG: No such file or directory");
+  }
+  EXPECT_THROW(files.changeDirectory("users"), RunFailure);
+  EXPECT_THROW(files.replaceFile("missing/X.ANS", "colour bulletin"), RunFailure);
+}
+
+}  // namespace
+}  // namespace tobulletin

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_system.h"
+
+namespace tobulletin {
+
+// The files PosixFileSystem hands out; a failure names each by `kind` and `path`, or `label`.
+
+std::unique_ptr<SequentialFile> sequentialFile(FileDescriptor fd, std::string_view kind,
+                                               std::string path);
+std::unique_ptr<PositionedFile> positionedFile(FileDescriptor fd, std::string_view kind,
+                                               std::string path);
+
+/// How a replacement is put in place.
+struct ReplacementOptions {
+  /// Whether commit waits until the bytes are on disk: a bulletin must survive a power cut, a
+  /// listing that is deleted a moment later need not.
+  bool sync = true;
+  /// Whether old temporaries that a killed earlier run left beside the target are removed first
+  /// (removeOldTemporaries): for a directory beyond the board's lock, which the lock has not
+  /// cleared already.
+  bool removeLeftovers = false;
+};
+
+/// Writes a file of `mode` that takes the place of `name` in the open `directory` on commit, so
+/// the target is never seen half-written and a run that dies first leaves nothing beside it.
+std::unique_ptr<ReplacementFile> replacementIn(FileDescriptor directory, std::string name,
+                                               mode_t mode, ReplacementOptions options,
+                                               std::string label);
+
+/// Writes straight into `fd`, open on a device or a FIFO such as /dev/null: such a target cannot be
+/// replaced by renaming, and must never be replaced by a file.
+std::unique_ptr<ReplacementFile> inPlaceFile(FileDescriptor fd, std::string label);
+
+}  // namespace tobulletin

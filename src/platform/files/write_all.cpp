@@ -1,0 +1,22 @@
+#include "platform/files/write_all.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/run_failure.h"
+
+namespace tobulletin {
+
+void writeAll(int fd, std::string_view bytes, std::string_view label) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      failWithSystemError("cannot write", label, errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+}  // namespace tobulletin

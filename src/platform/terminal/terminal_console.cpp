@@ -1,0 +1,117 @@
+#include "platform/terminal/terminal_console.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "platform/stops/interrupt_cleanup.h"
+
+namespace tobulletin {
+namespace {
+
+constexpr std::size_t kRedirectedBlock = 4096;
+constexpr int kUnknownRows = 25;
+
+int terminalRows() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
+  return kUnknownRows;
+}
+
+/// Puts a terminal on standard input into non-canonical mode without echo, so that a single key
+/// can be noticed, and restores it without flushing, so that the key stays for the next reader.
+class KeyWatch {
+ public:
+  KeyWatch() : active_(tcgetattr(STDIN_FILENO, &saved_) == 0) {
+    if (!active_) return;
+    interruptCleanup::restoreTerminalOnSignal(STDIN_FILENO, saved_);
+    termios raw = saved_;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  }
+  ~KeyWatch() {
+    if (!active_) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    interruptCleanup::keepTerminal();
+  }
+  KeyWatch(const KeyWatch&) = delete;
+  KeyWatch& operator=(const KeyWatch&) = delete;
+
+ private:
+  termios saved_{};
+  bool active_;
+};
+
+/// True when standard input has at least one byte waiting; nothing is read.
+bool keyWaiting() {
+  int waiting = 0;
+  return ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
+}  // namespace
+
+TerminalConsole::TerminalConsole() : isTerminal_(isatty(STDOUT_FILENO) == 1) {}
+
+TerminalConsole::~TerminalConsole() {
+  flush();
+}
+
+void TerminalConsole::write(std::string_view bytes) {
+  pending_ += bytes;
+  const bool lineEnded = bytes.find('\n') != std::string_view::npos;
+  if ((isTerminal_ && lineEnded) || pending_.size() >= kRedirectedBlock) flush();
+}
+
+void TerminalConsole::clear() {
+  if (!isTerminal_) return;
+  const int rows = terminalRows();
+  std::string sequence = "\x1b[0m";
+  if (rows > 1) sequence += "\x1b[" + std::to_string(rows - 1) + ";9999H\x1b[1J";
+  sequence += "\x1b[1;1H";
+  write(sequence);
+  flush();
+}
+
+void TerminalConsole::diagnose(std::string_view line) {
+  flush();
+  const std::string text = std::string(line) + "\n";
+  if (::write(STDERR_FILENO, text.data(), text.size()) < 0) return;  // nowhere left to tell
+}
+
+void TerminalConsole::pauseForKey(std::chrono::milliseconds limit) {
+  flush();
+  const KeyWatch watch;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&input, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return;
+    if (ready > 0 && keyWaiting()) return;
+    // Standard input is closed or at its end: nothing can arrive, so the full pause runs.
+    std::this_thread::sleep_until(deadline);
+    return;
+  }
+}
+
+void TerminalConsole::flush() {
+  std::string_view rest = pending_;
+  while (!rest.empty()) {
+    const ssize_t put = ::write(STDOUT_FILENO, rest.data(), rest.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;  // console output never fails the run; what cannot be shown is dropped
+    rest.remove_prefix(static_cast<std::size_t>(put));
+  }
+  pending_.clear();
+}
+
+}  // namespace tobulletin
