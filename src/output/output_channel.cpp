@@ -32,12 +32,11 @@ void OutputChannel::discard() {
   file_->discard();
 }
 
-std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& path,
-                                          std::string_view kind,
-                                          const std::vector<DriveMapping>& drives) {
-  if (path.empty()) throw RunFailure("cannot create " + std::string(kind) + ": its path is empty");
-  return std::make_unique<OutputChannel>(
-      files.replaceFile(drivePath(path, drives, kind), {kind, path}));
+std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& hostPath,
+                                          const FileLabel& label) {
+  if (hostPath.empty())
+    throw RunFailure("cannot create " + std::string(label.kind) + ": its path is empty");
+  return std::make_unique<OutputChannel>(files.replaceFile(hostPath, label));
 }
 
 std::unique_ptr<OutputChannel> openHostOutput(FileSystem& files, const std::string& path,

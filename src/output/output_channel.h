@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "input/drive_path.h"
 #include "output/print_channel.h"
 #include "platform/files/file_system.h"
 
@@ -31,11 +30,11 @@ class OutputChannel : public PrintChannel {
   std::size_t used_ = 0;
 };
 
-/// Starts a new file for `path`, a '\' in which separates directories and whose drive letter is
-/// one of `drives`; `kind` names it in failure messages. An empty path is a failure.
-std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& path,
-                                          std::string_view kind,
-                                          const std::vector<DriveMapping>& drives = {});
+/// Starts a new file for `hostPath`, the host's form of a path the board wrote, each name of which
+/// is looked up without regard to letter case; `label` names it in failure messages. An empty
+/// path is a failure.
+std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& hostPath,
+                                          const FileLabel& label);
 
 /// Starts a new file at `path`, a path of the host used as written: no '\' rule and no
 /// letter-case lookup.

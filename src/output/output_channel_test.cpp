@@ -8,10 +8,10 @@
 namespace tobulletin {
 namespace {
 
-TEST(OutputFile, WritesWholeBlocksOf512BytesAndTheRestOnClose) {
+TEST(OutputChannel, WritesWholeBlocksOf512BytesAndTheRestOnClose) {
   testing::FakeFileSystem files;
   files.directories.insert("BBS");
-  auto channel = openOutput(files, "BBS\\TOPTEN.ANS", "colour bulletin");
+  auto channel = openOutput(files, "BBS/TOPTEN.ANS", "colour bulletin");
   for (int line = 0; line < 10; ++line) {
     channel->printText(std::string(127, 'x'));
     channel->endLine();
@@ -22,7 +22,7 @@ TEST(OutputFile, WritesWholeBlocksOf512BytesAndTheRestOnClose) {
   EXPECT_EQ(files.files["BBS/TOPTEN.ANS"].size(), 1290u);
 }
 
-TEST(OutputFile, NeverBreaksALongLineAndAppendsNothing) {
+TEST(OutputChannel, NeverBreaksALongLineAndAppendsNothing) {
   testing::FakeFileSystem files;
   auto channel = openOutput(files, "X.ASC", "plain bulletin");
   channel->printText(std::string(139, 'r'));
@@ -31,7 +31,7 @@ TEST(OutputFile, NeverBreaksALongLineAndAppendsNothing) {
   EXPECT_EQ(files.files["X.ASC"], std::string(139, 'r') + "\r\n");
 }
 
-TEST(OutputFile, AnEmptyPathFails) {
+TEST(OutputChannel, AnEmptyPathFails) {
   testing::FakeFileSystem files;
   EXPECT_THROW(openOutput(files, "", "colour bulletin"), RunFailure);
   EXPECT_TRUE(files.log.empty());

@@ -6,6 +6,7 @@
 
 #include "input/configuration.h"
 #include "input/directory_scan.h"
+#include "input/drive_path.h"
 #include "input/listing_command.h"
 #include "input/player_loop.h"
 #include "model/bulletin_config.h"
@@ -78,7 +79,8 @@ class BulletinRun {
   /// The bulletin stays open in the run until it is complete, so that endRun can drop it when
   /// a failure cuts it short.
   void writeBulletin(const std::string& path, std::string_view kind, BulletinWriter write) {
-    bulletin_ = openOutput(platform_.files, path, kind, invocation_.drives);
+    bulletin_ =
+        openOutput(platform_.files, drivePath(path, invocation_.drives, kind), {kind, path});
     write(*bulletin_, players_, topTen_);
     closeOutput(*bulletin_);
     bulletin_.reset();
