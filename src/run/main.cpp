@@ -38,7 +38,17 @@ constexpr const char* kUsage =
     "      --                   end the options; what follows is CONFIGURATION-FILE\n"
     "\n"
     "Exit status: 0 after a good run, 1 after a failure, whose cause goes to\n"
-    "standard error, 2 after a usage error, 128+N after signal N.\n";
+    "standard error, 2 after a usage error, 128+N after signal N.\n"
+    "\n"
+    "The manual, man tobulletin, describes the files and the exit status in full.\n";
+
+constexpr const char* kVersion =
+    "tobulletin " TOBULLETIN_VERSION
+    "\n"
+    "Copyright (C) 2026 The tobulletin developers\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 /// Writes `text` to standard output; 1 when it cannot, as for /dev/full.
 int printInformation(const std::string& text) {
@@ -61,7 +71,7 @@ int main(int argc, char** argv) {
   }
   const Options& options = *line.options;
   if (options.help) return printInformation(kUsage);
-  if (options.version) return printInformation("tobulletin " TOBULLETIN_VERSION "\n");
+  if (options.version) return printInformation(kVersion);
 
   // Before the run lock, so that the lock and every relative path are the board's.
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {

@@ -79,6 +79,9 @@ int main(int argc, char** argv) {
   stopCleanlyOnTermination("tobulletin-shell");
   parentWatch::endWithParent();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Asked for, the usage is the answer rather than an error.
+  if (arguments == std::vector<std::string>{"--help"})
+    return std::fputs(kUsage, stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
   const std::optional<std::string> text = commandTextOf(arguments);
   if (!text) {
     std::fputs(kUsage, stderr);

@@ -183,6 +183,14 @@ TEST_P(ShellFailures, SayWhyWriteNoListingAndExit1) {
   EXPECT_EQ(players.board.snapshot(), before);
 }
 
+TEST(Shell, HelpPrintsTheUsageOnStandardOutput) {
+  const PlayerBoard players;
+  const ProgramResult result = players.run({"--help"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "Usage: tobulletin-shell /C \"dir PATTERN [>FILE]\"\n");
+  EXPECT_EQ(result.err, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shell, ShellFailures,
     ::testing::Values(
