@@ -2,6 +2,7 @@
 
 #include "output/colour_bulletin.h"
 #include "output/edition_name.h"
+#include "ranking/top_ten.h"
 
 namespace tobulletin {
 namespace {
@@ -63,9 +64,12 @@ std::string rankRow(std::size_t rank, const Player& player) {
          cell("number", std::to_string(player.gold)) + "</tr>\n";
 }
 
-std::string footer(std::size_t playerCount) {
+// Both counts, since a player without experience is on the board but holds no rank.
+std::string footer(const PlayerTable& table) {
+  const std::size_t playerCount = table.playerCount();
   return "</tbody>\n</table>\n</main>\n<footer>\n<p>" + std::to_string(playerCount) +
-         (playerCount == 1 ? " player" : " players") + " ranked</p>\n<p class=\"credit\">" +
+         (playerCount == 1 ? " player" : " players") + " on the board, " +
+         std::to_string(rankedPlayerCount(table)) + " ranked</p>\n<p class=\"credit\">" +
          htmlEscaped(creditNotice) + "</p>\n</footer>\n</body>\n</html>\n";
 }
 
@@ -104,7 +108,7 @@ std::string htmlEdition(const PlayerTable& table, const TopTenTable& topTen) {
     const std::size_t index = topTen[rank - 1].playerIndex;
     if (index != 0) page += rankRow(rank, table.players[index]);
   }
-  return page + footer(table.playerCount());
+  return page + footer(table);
 }
 
 }  // namespace tobulletin

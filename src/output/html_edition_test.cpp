@@ -67,7 +67,7 @@ TEST(HtmlEdition, AFullBoardShowsTenRanksInOrderAndCountsEveryPlayer) {
                         std::to_string(n * 100), std::to_string(-n)});
   }
   EXPECT_EQ(rowsOf(page), expected);
-  EXPECT_NE(page.find("<p>12 players ranked</p>"), std::string::npos);
+  EXPECT_NE(page.find("<p>12 players on the board, 12 ranked</p>"), std::string::npos);
 }
 
 TEST(HtmlEdition, ThreePlayersShowThreeRanksWithNamesAsText) {
@@ -80,7 +80,7 @@ TEST(HtmlEdition, ThreePlayersShowThreeRanksWithNamesAsText) {
       {"3", "&amp;amp; &quot;quoted&quot;", "-1", "1", "32767"},
   };
   EXPECT_EQ(rowsOf(page), expected);
-  EXPECT_NE(page.find("<p>3 players ranked</p>"), std::string::npos);
+  EXPECT_NE(page.find("<p>3 players on the board, 3 ranked</p>"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
 }
 
@@ -88,7 +88,24 @@ TEST(HtmlEdition, AnEmptyBoardShowsTheTableWithoutRows) {
   const std::string page = pageOf({});
   EXPECT_TRUE(rowsOf(page).empty());
   EXPECT_NE(page.find("<th scope=\"col\" class=\"gold\">Gold</th>"), std::string::npos);
-  EXPECT_NE(page.find("<p>0 players ranked</p>"), std::string::npos);
+  EXPECT_NE(page.find("<p>0 players on the board, 0 ranked</p>"), std::string::npos);
+}
+
+TEST(HtmlEdition, TheFooterCountsThePlayersAndThoseWithExperienceToRank) {
+  const struct {
+    std::vector<std::int16_t> experience;
+    std::string footer;
+  } cases[] = {
+      {{0}, "<p>1 player on the board, 0 ranked</p>"},
+      {{100, 0, -5, 7}, "<p>4 players on the board, 2 ranked</p>"},
+      {{-32768, -1}, "<p>2 players on the board, 0 ranked</p>"},
+  };
+  for (const auto& each : cases) {
+    std::vector<PlayerData> players;
+    for (const std::int16_t experience : each.experience)
+      players.push_back({"P", experience, 1, 1});
+    EXPECT_NE(pageOf(players).find(each.footer), std::string::npos) << each.footer;
+  }
 }
 
 TEST(HtmlEdition, IsOneSelfContainedUtf8PageWithTheTitleAndTheCredit) {
@@ -96,7 +113,7 @@ TEST(HtmlEdition, IsOneSelfContainedUtf8PageWithTheTitleAndTheCredit) {
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n"));
   EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(page.find("<title>Threx &amp; Olvane: top ten</title>"), std::string::npos);
-  EXPECT_NE(page.find("<p>1 player ranked</p>"), std::string::npos);
+  EXPECT_NE(page.find("<p>1 player on the board, 1 ranked</p>"), std::string::npos);
   EXPECT_NE(page.find(htmlEscaped(creditNotice)), std::string::npos);
   for (const char* fetchOrScript : {"<script", "<link", "src=", "url(", "@import", "http"})
     EXPECT_EQ(page.find(fetchOrScript), std::string::npos) << fetchOrScript;

@@ -4,6 +4,7 @@
 
 #include "output/cp437.h"
 #include "output/edition_name.h"
+#include "ranking/top_ten.h"
 
 namespace tobulletin {
 namespace {
@@ -33,6 +34,7 @@ std::string jsonEdition(const PlayerTable& table, const TopTenTable& topTen) {
   const Json edition = {{"format", kJsonFormat},
                         {"game", "Threx & Olvane"},
                         {"players", table.playerCount()},
+                        {"ranked", rankedPlayerCount(table)},
                         {"topTen", std::move(ranks)}};
   return edition.dump(2) + "\n";
 }

@@ -34,6 +34,7 @@ TEST(JsonEdition, AnEmptyBoardIsTheHeadAndAnEmptyTopTen) {
             "  \"format\": 1,\n"
             "  \"game\": \"Threx & Olvane\",\n"
             "  \"players\": 0,\n"
+            "  \"ranked\": 0,\n"
             "  \"topTen\": []\n"
             "}\n");
 }
@@ -48,6 +49,7 @@ TEST(JsonEdition, ThreePlayersAreRankedWithCleanNamesAndTheirFiles) {
       {"format", 1},
       {"game", "Threx & Olvane"},
       {"players", 4},
+      {"ranked", 3},
       {"topTen",
        {entry(1, "Kestrel", 12, 1234, 250, "KESTREL"),
         entry(2, "J\xc3\xb6rg \"\\\" \xe2\x96\x88?", -3, 1234, -32768, "JORG"),
@@ -66,6 +68,7 @@ TEST(JsonEdition, AFullBoardHoldsTenRanksInOrder) {
   }
   const json edition = editionOf(players, stems);
   EXPECT_EQ(edition["players"], 12);
+  EXPECT_EQ(edition["ranked"], 12);
   ASSERT_EQ(edition["topTen"].size(), 10u);
   for (int rank = 1; rank <= 10; ++rank) {
     const int n = 13 - rank;

@@ -11,6 +11,7 @@ struct RankingCase {
   const char* name;
   std::vector<std::int16_t> experience;  // of players 1, 2, ...
   std::vector<std::size_t> ranked;       // player index at ranks 1 to 10
+  std::size_t placed;                    // players the ranking places, in the ten or below
   friend void PrintTo(const RankingCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -37,26 +38,37 @@ TEST_P(Ranking, HoldsThePlayersWithTheMostExperienceEarlierFirstAmongEquals) {
   }
 }
 
+TEST_P(Ranking, CountsThePlayersItPlacesBeyondTheTenToo) {
+  PlayerTable players;
+  for (const std::int16_t experience : GetParam().experience)
+    players.players.push_back(Player{.experience = experience});
+  EXPECT_EQ(rankedPlayerCount(players), GetParam().placed);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     TopTen, Ranking,
     ::testing::Values(
-        RankingCase{"NoPlayers", {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        RankingCase{"NoneAboveZero", {0, -1, -32768}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        RankingCase{"LaterBestGoesFirst", {300, 200, 100, 400}, {4, 1, 2, 3, 0, 0, 0, 0, 0, 0}},
+        RankingCase{"NoPlayers", {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        RankingCase{"NoneAboveZero", {0, -1, -32768}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        RankingCase{"LaterBestGoesFirst", {300, 200, 100, 400}, {4, 1, 2, 3, 0, 0, 0, 0, 0, 0}, 4},
         RankingCase{"InsertsInTheMiddle",
                     {500, 400, 300, 200, 100, 250, 150},
-                    {1, 2, 3, 6, 4, 7, 5, 0, 0, 0}},
-        RankingCase{"EqualPairEarlierFirst", {100, 100}, {1, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
+                    {1, 2, 3, 6, 4, 7, 5, 0, 0, 0},
+                    7},
+        RankingCase{"EqualPairEarlierFirst", {100, 100}, {1, 2, 0, 0, 0, 0, 0, 0, 0, 0}, 2},
         RankingCase{"TwelveEqualKeepTheFirstTen",
                     std::vector<std::int16_t>(12, 7),
-                    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                    12},
         RankingCase{"RisingElevenDropsTheFirst",
                     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
-                    {11, 10, 9, 8, 7, 6, 5, 4, 3, 2}},
+                    {11, 10, 9, 8, 7, 6, 5, 4, 3, 2},
+                    11},
         RankingCase{"EqualToRankTenStaysOut",
                     {100, 99, 98, 97, 96, 95, 94, 93, 50, 40, 40, 41},
-                    {1, 2, 3, 4, 5, 6, 7, 8, 9, 12}},
-        RankingCase{"SignedComparison", {-1, 32767, 1, -32768}, {2, 3, 0, 0, 0, 0, 0, 0, 0, 0}}),
+                    {1, 2, 3, 4, 5, 6, 7, 8, 9, 12},
+                    12},
+        RankingCase{"SignedComparison", {-1, 32767, 1, -32768}, {2, 3, 0, 0, 0, 0, 0, 0, 0, 0}, 2}),
     [](const ::testing::TestParamInfo<RankingCase>& param) {
       return std::string(param.param.name);
     });

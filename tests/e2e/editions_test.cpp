@@ -179,7 +179,8 @@ TEST_F(BrowserBoard, TheRenderedPageShowsEveryNameAndNumberAsText) {
     EXPECT_EQ(page["rows"], json(kShownRows));
     EXPECT_EQ(page["scripts"], 0);
     EXPECT_EQ(page["title"], "Threx & Olvane: top ten");
-    EXPECT_NE(page["footer"].get<std::string>().find("9 players ranked"), std::string::npos);
+    EXPECT_NE(page["footer"].get<std::string>().find("9 players on the board, 8 ranked"),
+              std::string::npos);
     EXPECT_NE(page["footer"].get<std::string>().find(creditNotice), std::string::npos);
     EXPECT_EQ(page["width"], width);
     EXPECT_LE(page["scrollWidth"], width) << "the page scrolls sideways";
@@ -235,6 +236,7 @@ TEST_F(EditionBoard, TheScriptEditionHoldsThePlainBulletinsTopTen) {
   EXPECT_EQ(edition["format"], 1);
   EXPECT_EQ(edition["game"], "Threx & Olvane");
   EXPECT_EQ(edition["players"], kPlayers.size());
+  EXPECT_EQ(edition["ranked"], kShownRows.size());  // all but Ash, whose experience is below 0
 
   const std::string plain = board.read("TOPTEN.ASC");
   std::vector<std::string> lines;
