@@ -51,14 +51,18 @@ TEST_F(Installed, TheInstalledProgramRunsTheSampleBoard) {
 
 TEST_F(Installed, TheUnitsAndTheManualNameTheInstalledPaths) {
   const std::string service = prefix.read("lib/systemd/system/tobulletin@.service");
-  EXPECT_NE(service.find("\nExecStart=" + (prefix.root() / "bin/tobulletin").string() +
-                         " -C \"%I\" bulletin.cfg\n"),
+  EXPECT_NE(service.find("\nEnvironment=TOBULLETIN_OPTIONS=\nExecStart=" +
+                         (prefix.root() / "bin/tobulletin").string() +
+                         " -C \"%I\" $TOBULLETIN_OPTIONS bulletin.cfg\n"),
             std::string::npos)
       << service;
   EXPECT_NE(service.find("\nStandardOutput=null\n"), std::string::npos);
   EXPECT_TRUE(prefix.exists("lib/systemd/system/tobulletin@.timer"));
   const std::string manual = prefix.read("share/man/man1/tobulletin.1");
   EXPECT_NE(manual.find((prefix.root() / "libexec/tobulletin/tobulletin-shell").string()),
+            std::string::npos);
+  // The crontab example names the program where this install put it.
+  EXPECT_NE(manual.find("5 4 * * *  " + (prefix.root() / "bin/tobulletin").string() + " \\-q"),
             std::string::npos);
   EXPECT_EQ(manual.find('@' + std::string("TOBULLETIN_")), std::string::npos);
   EXPECT_NE(prefix.read("share/doc/tobulletin/LICENSE").find("MIT License"), std::string::npos);
@@ -83,16 +87,29 @@ TEST_F(Installed, TheManualIsCleanUnderGroffAndMandoc) {
   }
 }
 
-TEST_F(Installed, TheUnitsPassSystemdAnalyzeVerify) {
+TEST_F(Installed, TheUnitsPassSystemdAnalyzeVerifyWithASysopsDropIn) {
   if (lacks("systemd-analyze")) GTEST_SKIP() << "systemd-analyze not installed";
-  // verify also checks that ExecStart's program and Documentation's manual exist.
+  // verify also checks that ExecStart's program and Documentation's manual exist. It reads the
+  // instance's drop-in from beside the template, as systemd does.
   const fs::path units = prefix.root() / "lib/systemd/system";
-  const ProgramResult verify =
-      shell("systemd-analyze verify '" + (units / "tobulletin@.service").string() + "' '" +
-                (units / "tobulletin@.timer").string() + "'",
-            {{"MANPATH", (prefix.root() / "share/man").string()}});
-  EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
-  EXPECT_EQ(verify.err, "");
+  const auto verify = [&](const std::string& options) {
+    prefix.write("lib/systemd/system/tobulletin@srv-bbs-threx.service.d/override.conf",
+                 "[Service]\nUser=bbs\n" + options + "\n");
+    return shell("systemd-analyze verify '" + (units / "tobulletin@.service").string() + "' '" +
+                     (units / "tobulletin@srv-bbs-threx.service").string() + "' '" +
+                     (units / "tobulletin@.timer").string() + "'",
+                 {{"MANPATH", (prefix.root() / "share/man").string()}});
+  };
+  const ProgramResult quoted = verify(
+      "Environment=\"TOBULLETIN_OPTIONS=--drive=C:/srv/bbs --html=/var/www/html/topten.html\"");
+  EXPECT_EQ(quoted.status, 0) << quoted.out << quoted.err;
+  EXPECT_EQ(quoted.err, "");
+  // Without the quotes the options would be assignments of their own: proof the drop-in is read.
+  const ProgramResult unquoted =
+      verify("Environment=TOBULLETIN_OPTIONS=--drive=C:/srv/bbs --html=/var/www/html/topten.html");
+  EXPECT_NE(unquoted.err.find("Invalid environment assignment, ignoring: --html="),
+            std::string::npos)
+      << unquoted.err;
 }
 
 }  // namespace
