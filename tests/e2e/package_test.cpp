@@ -1,6 +1,10 @@
-// The Debian package as cpack builds it from this build: its control data and files, as dpkg-deb
-// and lintian read them, and the program run from the package's files.
+// The Debian package as cpack builds it from this build: its control data, maintainer scripts and
+// files, as dpkg-deb reads them, and the program run from the package's files; and as sysops
+// build it, as lintian reads it.
 #include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
 
 #include "e2e/board.h"
 
@@ -60,10 +64,74 @@ TEST_F(DebianPackage, CarriesItsControlDataAndFilesWhereDebianWantsThem) {
   EXPECT_EQ(contents.out.find("tobulletin.1\n"), std::string::npos) << "manual not compressed";
 }
 
-TEST_F(DebianPackage, PassesLintian) {
+TEST_F(DebianPackage, ItsMaintainerScriptsReloadSystemdWhereItRuns) {
+  const ProgramResult control = shell("dpkg-deb --ctrl-tarfile '" + package + "' | tar -tvf -");
+  ASSERT_EQ(control.status, 0) << control.err;
+  const std::string reload =
+      "if [ -z \"$DPKG_ROOT\" ] && [ -d /run/systemd/system ]; then\n"
+      "\t\tsystemctl --system daemon-reload >/dev/null || true\n";
+  for (const char* script : {"postinst", "prerm", "postrm"}) {
+    SCOPED_TRACE(script);
+    const std::regex executable("-rwxr-xr-x root/root +[0-9]+ [-0-9]+ [0-9:]+ \\./" +
+                                std::string(script) + "\n");
+    EXPECT_TRUE(std::regex_search(control.out, executable)) << control.out;
+    const ProgramResult text = shell("dpkg-deb -I '" + package + "' " + script);
+    EXPECT_TRUE(text.out.starts_with("#!/bin/sh\n")) << text.out;
+    if (std::string(script) != "prerm") {
+      EXPECT_NE(text.out.find(reload), std::string::npos) << text.out;
+    }
+  }
+}
+
+TEST_F(DebianPackage, APurgeTakesTheTimersTheSysopEnabledAndARemoveKeepsThem) {
+  if (!has("deb-systemd-helper")) GTEST_SKIP() << "deb-systemd-helper not installed";
+  const ProgramResult control =
+      shell("dpkg-deb -e '" + package + "' '" + (work.root() / "control").string() + "'");
+  ASSERT_EQ(control.status, 0) << control.err;
+  // A root as systemctl enable leaves it for two boards, beside another package's timer.
+  const fs::path root = work.root() / "root";
+  const fs::path wants = root / "etc/systemd/system/timers.target.wants";
+  fs::create_directories(wants);
+  for (const char* board : {"srv-bbs-threx", "srv-bbs-other"})
+    fs::create_symlink("/usr/lib/systemd/system/tobulletin@.timer",
+                       wants / ("tobulletin@" + std::string(board) + ".timer"));
+  fs::create_symlink("/usr/lib/systemd/system/logrotate.timer", wants / "logrotate.timer");
+  const auto postrm = [&](const char* action) {
+    return work.run("/bin/sh", {.arguments = {(work.root() / "control/postrm").string(), action},
+                                .environment = {{"DPKG_ROOT", root.string()},
+                                                {"DPKG_MAINTSCRIPT_PACKAGE", "tobulletin"}}});
+  };
+  const auto linked = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(wants))
+      names.insert(entry.path().filename().string());
+    return names;
+  };
+
+  const ProgramResult removed = postrm("remove");
+  EXPECT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(linked(), (std::set<std::string>{"logrotate.timer", "tobulletin@srv-bbs-other.timer",
+                                             "tobulletin@srv-bbs-threx.timer"}));
+  const ProgramResult purged = postrm("purge");
+  EXPECT_EQ(purged.status, 0) << purged.err;
+  EXPECT_EQ(purged.out + purged.err, "");
+  EXPECT_EQ(linked(), std::set<std::string>{"logrotate.timer"});
+}
+
+TEST_F(DebianPackage, BuiltAsSysopsBuildItPassesLintianWithoutHardeningNotes) {
   if (!has("lintian")) GTEST_SKIP() << "lintian not installed";
-  const ProgramResult lintian = shell("lintian --fail-on error,warning '" + package + "'");
+  // The package sysops install comes from the program preset, which carries Debian's hardening
+  // flags; the test build does not.
+  const fs::path build = work.root() / "program";
+  const ProgramResult built = shell(
+      "cd '" TOBULLETIN_SOURCE_DIR "' && '" TOBULLETIN_CMAKE "' --preset program -B '" +
+      build.string() + "' >/dev/null && '" TOBULLETIN_CMAKE "' --build '" + build.string() +
+      "' >/dev/null && cd '" + build.string() + "' && '" TOBULLETIN_CPACK "' -G DEB >/dev/null");
+  ASSERT_EQ(built.status, 0) << built.out << built.err;
+  const ProgramResult lintian =
+      shell("lintian --fail-on error,warning --display-info '" + build.string() + "'/*.deb");
   EXPECT_EQ(lintian.status, 0) << lintian.out << lintian.err;
+  EXPECT_EQ(lintian.out.find("hardening"), std::string::npos) << lintian.out;
 }
 
 TEST_F(DebianPackage, ItsProgramRunsTheSampleBoard) {
