@@ -1,16 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the sample board in examples/board: its configuration file and the player directory
+"""Writes the sample board into DIRECTORY: its configuration file and the player directory
 `users` with one data file per player, as the door game "Threx & Olvane" leaves them.
 
-The output is the same on every run; it is committed, so run this only after changing the
-players below:  python3 examples/make_board.py
+The output is the same on every run. The board in examples/board is committed, so rewrite it
+only after changing the players below:  python3 examples/make_board.py examples/board
 """
 
+import argparse
 import pathlib
 import shutil
 import struct
-
-BOARD = pathlib.Path(__file__).resolve().parent / "board"
 
 # Three fields, CR LF after each: a field tobulletin does not use, the colour bulletin, the
 # plain bulletin.
@@ -53,11 +52,19 @@ def player_file(name, experience, level, gold, length):
 
 
 def main():
-    users = BOARD / "users"
+    parser = argparse.ArgumentParser(
+        description="Write the sample board: DIRECTORY/bulletin.cfg and DIRECTORY/users, "
+        "whose earlier files are replaced.",
+        epilog="The committed sample board is examples/board.",
+    )
+    parser.add_argument("directory", metavar="DIRECTORY", type=pathlib.Path,
+                        help="where to write the board (made when missing)")
+    board = parser.parse_args().directory
+    users = board / "users"
     if users.exists():
         shutil.rmtree(users)
     users.mkdir(parents=True)
-    (BOARD / "bulletin.cfg").write_bytes(CONFIGURATION)
+    (board / "bulletin.cfg").write_bytes(CONFIGURATION)
     for file_name, name, experience, level, gold, length in PLAYERS:
         assert len(name) <= RECORD - 2
         (users / file_name).write_bytes(player_file(name, experience, level, gold, length))
