@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
 #include "e2e/board.h"
 
@@ -70,9 +72,26 @@ TEST(ConfigurationRun, HelpAndVersionNeedNoBoard) {
   for (const char* option : {"--directory=DIR", "--drive=LETTER:DIR", "--html=FILE", "--json=FILE",
                              "--quiet", "--help", "--version", "--  "})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  EXPECT_TRUE(help.out.ends_with(
+      "\n\nThe manual, man tobulletin, describes the files and the exit status in full.\n"))
+      << help.out;
+
+  // The copyright line names the year and holder of the licence file's "Copyright (c)" line.
+  std::ifstream licenceFile(TOBULLETIN_SOURCE_DIR "/LICENSE");
+  const std::string licence{std::istreambuf_iterator<char>(licenceFile), {}};
+  ASSERT_TRUE(licence.starts_with("MIT License\n"));
+  const std::size_t copyright = licence.find("Copyright (c) ");
+  ASSERT_NE(copyright, std::string::npos);
+  const std::size_t holder = copyright + std::string_view("Copyright (c) ").size();
+  const std::string yearAndHolder = licence.substr(holder, licence.find('\n', holder) - holder);
+
   const ProgramResult version = board.run(TOBULLETIN_PROGRAM, {.arguments = {"-V"}});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "tobulletin " TOBULLETIN_VERSION "\n");
+  EXPECT_EQ(version.out, "tobulletin " TOBULLETIN_VERSION "\nCopyright (C) " + yearAndHolder +
+                             "\n"
+                             "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                             "This is free software: you are free to change and redistribute it.\n"
+                             "There is NO WARRANTY, to the extent permitted by law.\n");
   EXPECT_TRUE(version.err.empty());
 }
 

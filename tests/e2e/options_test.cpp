@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include "e2e/board.h"
 #include "support/boards.h"
@@ -137,38 +135,6 @@ TEST_F(OptionsBoard, AUsageErrorNeitherPausesNorTouchesTheBoard) {
         << result.err;
   }
   EXPECT_EQ(board.snapshot(), before);
-}
-
-TEST(InformationOptions, VersionNamesTheHolderAndTheLicenceOfTheLicenceFile) {
-  std::ifstream licenceFile(TOBULLETIN_SOURCE_DIR "/LICENSE");
-  std::stringstream licence;
-  licence << licenceFile.rdbuf();
-  // "Copyright (c) YEAR HOLDER" in the licence's third line.
-  const std::string text = licence.str();
-  const std::size_t start = text.find("Copyright (c) ");
-  ASSERT_NE(start, std::string::npos) << text;
-  const std::string yearAndHolder = text.substr(start + 14, text.find('\n', start) - start - 14);
-  ASSERT_TRUE(text.starts_with("MIT License\n"));
-
-  const ProgramResult result = Board().run(TOBULLETIN_PROGRAM, {.arguments = {"--version"}});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out, "tobulletin " TOBULLETIN_VERSION "\nCopyright (C) " + yearAndHolder +
-                            "\n"
-                            "License MIT: <https://opensource.org/licenses/MIT>.\n"
-                            "This is free software: you are free to change and redistribute it.\n"
-                            "There is NO WARRANTY, to the extent permitted by law.\n");
-}
-
-TEST(InformationOptions, HelpShowsTheUsageAndEndsPointingToTheManual) {
-  const ProgramResult result = Board().run(TOBULLETIN_PROGRAM, {.arguments = {"--help"}});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_TRUE(result.out.starts_with("Usage: tobulletin [OPTION]... CONFIGURATION-FILE\n"));
-  EXPECT_TRUE(
-      result.out.ends_with("\n\nThe manual, man tobulletin, describes the files and the "
-                           "exit status in full.\n"))
-      << result.out;
 }
 
 TEST(InformationOptions, ExitWith1WhenStandardOutputCannotBeWritten) {
