@@ -89,12 +89,36 @@ TEST_F(RootBoard, APlantedBulletinIsRefused) {
   EXPECT_TRUE(fs::is_symlink(board.root() / "TOPTEN.ANS"));
 }
 
-TEST_F(RootBoard, APlantedPlayerDirectoryIsRefused) {
+TEST_F(RootBoard, APlantedPlayerDirectoryIsRefusedBeforeTheHelperListsIt) {
   fs::remove_all(board.root() / "users");
   plant("users", board.root() / "private/users", other);
-  const std::string started = fs::canonical(board.root()).string();
-  expectRefused(run(), "cannot enter directory users in " + started, "users");
+  expectRefused(run(), "tobulletin-shell: cannot list directory users", "users");
   EXPECT_FALSE(board.exists("TOPTEN.ANS"));
+  EXPECT_FALSE(board.exists("userlist.txt"));
+}
+
+TEST_F(RootBoard, TheHelperNeverListsOrStatsThroughAPlantedLink) {
+  plant("users/OLVANE.DAT", board.root() / "private/secret.dat", other);
+  const ProgramResult listed = board.run(TOBULLETIN_SHELL, {.arguments = {"/C", "dir users"}});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  // The planted entry is listed as the link it is, of the length of its target.
+  const std::string size = std::to_string((board.root() / "private/secret.dat").string().size());
+  EXPECT_NE(listed.out.find("OLVANE   DAT " + std::string(13 - size.size(), ' ') + size + " "),
+            std::string::npos)
+      << listed.out;
+
+  fs::remove_all(board.root() / "users");
+  plant("users", board.root() / "private/users", other);
+  const std::pair<const char*, const char*> commands[] = {
+      {"dir users\\*.dat >userlist.txt", "users"}, {"dir USERS >userlist.txt", "USERS"}};
+  for (const auto& [command, named] : commands) {
+    const ProgramResult result = board.run(TOBULLETIN_SHELL, {.arguments = {"/C", command}});
+    EXPECT_EQ(result.status, 1) << command;
+    EXPECT_EQ(result.err, "tobulletin-shell: cannot list directory " + std::string(named) +
+                              ": symbolic link users belongs to nobody" + kAdvice)
+        << command;
+    EXPECT_FALSE(board.exists("userlist.txt")) << command;
+  }
 }
 
 TEST_F(RootBoard, APlantedPlayerFileIsRefused) {
