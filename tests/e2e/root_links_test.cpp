@@ -91,10 +91,20 @@ TEST_F(RootBoard, APlantedBulletinIsRefused) {
 
 TEST_F(RootBoard, APlantedPlayerDirectoryIsRefusedBeforeTheHelperListsIt) {
   fs::remove_all(board.root() / "users");
+  board.write("private/users/HIDDEN.DAT", playerFile({kSecret, 1, 1, 1}));
   plant("users", board.root() / "private/users", other);
   expectRefused(run(), "tobulletin-shell: cannot list directory users", "users");
   EXPECT_FALSE(board.exists("TOPTEN.ANS"));
   EXPECT_FALSE(board.exists("userlist.txt"));
+  if (!canTrace()) return;
+  // Not a byte of what the directory holds is written anywhere, not even for a moment.
+  board.run(kStrace, {.arguments = {"-f", "-qq", "-s", "65535", "-e", "trace=write,writev,pwrite64",
+                                    "-o", "private/writes.log", TOBULLETIN_PROGRAM, "bulletin.cfg"},
+                      .input = "k"});
+  const std::string writes = board.read("private/writes.log");
+  EXPECT_NE(writes.find("symbolic link users belongs to nobody"), std::string::npos) << writes;
+  for (const char* kept : {"HIDDEN", "private", "KESTREL"})
+    EXPECT_EQ(writes.find(kept), std::string::npos) << kept << " in " << writes;
 }
 
 TEST_F(RootBoard, TheHelperNeverListsOrStatsThroughAPlantedLink) {
