@@ -15,8 +15,23 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUnshare = "/usr/bin/unshare";
 
+// AddressSanitizer reads /proc/self/maps to know the stack, and without it reports errors that
+// are none.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST(HelperLocation, APlantedHelperIsNeverRunWhereProcCannotBeRead) {
   if (geteuid() != 0 || !fs::exists(kUnshare)) GTEST_SKIP() << "needs root and unshare";
+  if (kSanitized) GTEST_SKIP() << "a sanitized build cannot run without /proc";
   const Board board;
   if (board.run(kUnshare, {.arguments = {"--mount", "true"}}).status != 0)
     GTEST_SKIP() << "mount namespaces are denied here";
