@@ -36,8 +36,8 @@ class ListedDirectory {
   virtual ~ListedDirectory() = default;
   /// The next name but "." and ".."; nothing after the last. Valid until the next call.
   virtual std::optional<std::string_view> nextName() = 0;
-  /// What stat tells of `name` (following symbolic links); nothing when it or its target has
-  /// gone.
+  /// What stat tells of `name`, following a symbolic link where the run's link rule lets;
+  /// nothing when it or its target has gone.
   virtual std::optional<EntryStatus> statusOf(const std::string& name) = 0;
 };
 

@@ -1,11 +1,8 @@
 #include "shell/host_directory.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
-#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
@@ -31,35 +28,34 @@ constexpr char kStandIn = '_';
 
 }  // namespace
 
-HostDirectory::HostDirectory(const std::string& directory)
-    : directory_(directory), dir_(opendir(directory.c_str())) {
-  if (!dir_ && errno != ENOENT && errno != ENOTDIR)
-    failWithSystemError("cannot list directory", directory, errno);
+HostDirectory::HostDirectory(PosixFileSystem& files, const std::string& path)
+    : files_(&files), path_(path) {
+  std::optional<FoundDirectory> found = files.openDirectory(path, {"directory", path});
+  if (!found) return;
+  path_ = std::move(found->path);
+  reader_.emplace(found->fd.get());
+  if (reader_->error() != 0) failWithSystemError("cannot list directory", path_, reader_->error());
 }
 
 std::optional<std::string_view> HostDirectory::nextName() {
-  if (!dir_) return std::nullopt;
-  for (;;) {
-    errno = 0;
-    const dirent* found = readdir(dir_.get());
-    if (found == nullptr) break;
-    const std::string_view name = found->d_name;
-    if (name != "." && name != "..") return name;
-  }
-  if (errno != 0) failWithSystemError("cannot list directory", directory_, errno);
-  return std::nullopt;
+  if (!reader_) return std::nullopt;
+  const std::optional<std::string_view> name = reader_->next();
+  if (!name && reader_->error() != 0)
+    failWithSystemError("cannot list directory", path_, reader_->error());
+  return name;
 }
 
 std::optional<EntryStatus> HostDirectory::statusOf(const std::string& name) {
   struct stat status;
-  if (!dir_ || fstatat(dirfd(dir_.get()), name.c_str(), &status, 0) != 0) return std::nullopt;
+  if (!reader_ || files_->statusIn(reader_->descriptor(), name, status) != 0) return std::nullopt;
   return EntryStatus{S_ISDIR(status.st_mode), static_cast<std::uint64_t>(status.st_size),
                      localTimeOf(status.st_mtim)};
 }
 
-std::uint64_t bytesFreeOn(const std::string& path) {
+std::uint64_t HostDirectory::bytesFree() const {
   struct statvfs status;
-  if (statvfs(path.c_str(), &status) != 0) return 0;
+  const int got = reader_ ? fstatvfs(reader_->descriptor(), &status) : statvfs(".", &status);
+  if (got != 0) return 0;
   return static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize;
 }
 

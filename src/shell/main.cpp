@@ -1,6 +1,5 @@
 // tobulletin-shell: the command interpreter that lists the player directory for tobulletin
 // where the board has none of its own.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,26 +25,19 @@ using namespace tobulletin;
 
 constexpr const char* kUsage = "Usage: tobulletin-shell /C \"dir PATTERN [>FILE]\"\n";
 
-bool isDirectory(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-/// The directory a dir command lists and the pattern its names must match.
-struct ListedPlace {
-  std::string directory;
-  std::string namePattern;
-};
-
-ListedPlace listedPlaceOf(const DirCommand& command, PosixFileSystem& files) {
-  ListedPlace place{files.resolve(command.directory), command.namePattern};
-  // "dir users" lists what users holds, as "dir users\*.*" does.
-  if (!place.namePattern.empty() && !hasWildcard(place.namePattern)) {
-    const std::string named = files.resolve(
-        joinPath(command.directory == "." ? "" : command.directory, place.namePattern));
-    if (isDirectory(named)) place = {named, ""};
+/// The directory a dir command lists. "dir users" lists what users holds, as "dir users\*.*"
+/// does, and then matches every name: `namePattern` becomes empty.
+HostDirectory listedDirectoryOf(const DirCommand& command, PosixFileSystem& files,
+                                std::string& namePattern) {
+  if (!namePattern.empty() && !hasWildcard(namePattern)) {
+    HostDirectory named(files,
+                        joinPath(command.directory == "." ? "" : command.directory, namePattern));
+    if (named.exists()) {
+      namePattern.clear();
+      return named;
+    }
   }
-  return place;
+  return HostDirectory(files, command.directory);
 }
 
 /// Standard output as the listing's file: written as it goes, with nothing to put in place.
@@ -63,12 +55,11 @@ std::unique_ptr<ReplacementFile> outputFor(const DirCommand& command, PosixFileS
 
 /// Writes the listing line by line through one block, so that it is never held whole.
 void writeListing(const DirCommand& command, PosixFileSystem& files) {
-  const ListedPlace place = listedPlaceOf(command, files);
-  HostDirectory directory(place.directory);
-  const std::vector<ListedName> names = matchingNames(NamePattern(place.namePattern), directory);
+  std::string namePattern = command.namePattern;
+  HostDirectory directory = listedDirectoryOf(command, files, namePattern);
+  const std::vector<ListedName> names = matchingNames(NamePattern(namePattern), directory);
   OutputChannel out(outputFor(command, files));
-  formatListing(shownDirectory(place.directory), names, directory,
-                bytesFreeOn(directory.exists() ? place.directory : "."), out);
+  formatListing(shownDirectory(directory.path()), names, directory, directory.bytesFree(), out);
   out.close();
 }
 

@@ -281,7 +281,9 @@ TEST_F(EditionBoard, AnEditionThatCannotBeWrittenEndsTheRunThroughTheTrapAndKeep
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.out.ends_with(kTrapOutput));
   EXPECT_EQ(result.err,
-            "tobulletin: cannot create web edition missing/top.html: No such file or directory\n");
+            "tobulletin: cannot create web edition missing/top.html: cannot find missing in " +
+                std::filesystem::canonical(board.root()).string() +
+                ": No such file or directory\n");
   EXPECT_TRUE(board.read("TOPTEN.ANS").ends_with(std::string(creditNotice) + "\r\n"));
   EXPECT_NE(board.read("TOPTEN.ASC").find("8. Mara Quill"), std::string::npos);
   EXPECT_EQ(board.read("top.json"), "yesterday");

@@ -89,12 +89,46 @@ TEST_F(RootBoard, APlantedBulletinIsRefused) {
   EXPECT_TRUE(fs::is_symlink(board.root() / "TOPTEN.ANS"));
 }
 
-TEST_F(RootBoard, APlantedPlayerDirectoryIsRefused) {
+TEST_F(RootBoard, APlantedPlayerDirectoryIsRefusedBeforeTheHelperListsIt) {
+  fs::remove_all(board.root() / "users");
+  board.write("private/users/HIDDEN.DAT", playerFile({kSecret, 1, 1, 1}));
+  plant("users", board.root() / "private/users", other);
+  expectRefused(run(), "tobulletin-shell: cannot list directory users", "users");
+  EXPECT_FALSE(board.exists("TOPTEN.ANS"));
+  EXPECT_FALSE(board.exists("userlist.txt"));
+  if (!canTrace()) return;
+  // Not a byte of what the directory holds is written anywhere, not even for a moment.
+  board.run(kStrace, {.arguments = {"-f", "-qq", "-s", "65535", "-e", "trace=write,writev,pwrite64",
+                                    "-o", "private/writes.log", TOBULLETIN_PROGRAM, "bulletin.cfg"},
+                      .input = "k"});
+  const std::string writes = board.read("private/writes.log");
+  EXPECT_NE(writes.find("symbolic link users belongs to nobody"), std::string::npos) << writes;
+  for (const char* kept : {"HIDDEN", "private", "KESTREL"})
+    EXPECT_EQ(writes.find(kept), std::string::npos) << kept << " in " << writes;
+}
+
+TEST_F(RootBoard, TheHelperNeverListsOrStatsThroughAPlantedLink) {
+  plant("users/OLVANE.DAT", board.root() / "private/secret.dat", other);
+  const ProgramResult listed = board.run(TOBULLETIN_SHELL, {.arguments = {"/C", "dir users"}});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  // The planted entry is listed as the link it is, of the length of its target.
+  const std::string size = std::to_string((board.root() / "private/secret.dat").string().size());
+  EXPECT_NE(listed.out.find("OLVANE   DAT " + std::string(13 - size.size(), ' ') + size + " "),
+            std::string::npos)
+      << listed.out;
+
   fs::remove_all(board.root() / "users");
   plant("users", board.root() / "private/users", other);
-  const std::string started = fs::canonical(board.root()).string();
-  expectRefused(run(), "cannot enter directory users in " + started, "users");
-  EXPECT_FALSE(board.exists("TOPTEN.ANS"));
+  const std::pair<const char*, const char*> commands[] = {
+      {"dir users\\*.dat >userlist.txt", "users"}, {"dir USERS >userlist.txt", "USERS"}};
+  for (const auto& [command, named] : commands) {
+    const ProgramResult result = board.run(TOBULLETIN_SHELL, {.arguments = {"/C", command}});
+    EXPECT_EQ(result.status, 1) << command;
+    EXPECT_EQ(result.err, "tobulletin-shell: cannot list directory " + std::string(named) +
+                              ": symbolic link users belongs to nobody" + kAdvice)
+        << command;
+    EXPECT_FALSE(board.exists("userlist.txt")) << command;
+  }
 }
 
 TEST_F(RootBoard, APlantedPlayerFileIsRefused) {

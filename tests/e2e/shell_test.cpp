@@ -163,6 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.name);
     });
 
+/// Stands for the board's absolute path in a cause line of the table below.
+const std::string kBoardInCause = "<board>";
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> arguments;
@@ -179,7 +182,11 @@ TEST_P(ShellFailures, SayWhyWriteNoListingAndExit1) {
   const ProgramResult result = players.run(GetParam().arguments, GetParam().fileSizeLimit);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, GetParam().err);
+  std::string err = GetParam().err;
+  if (const std::size_t at = err.find(kBoardInCause); at != std::string::npos)
+    err.replace(at, kBoardInCause.size(),
+                std::filesystem::canonical(players.board.root()).string());
+  EXPECT_EQ(result.err, err);
   EXPECT_EQ(players.board.snapshot(), before);
 }
 
@@ -202,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingOutputDirectory",
                     {"/C", "dir users\\*.dat >nowhere\\userlist.txt"},
                     -1,
-                    "tobulletin-shell: cannot create output file nowhere/userlist.txt: No such "
-                    "file or directory\n"},
+                    "tobulletin-shell: cannot create output file nowhere/userlist.txt: cannot "
+                    "find nowhere in <board>: No such file or directory\n"},
         FailureCase{"OutputIsADirectory",
                     {"/C", "dir users\\*.dat >USERS"},
                     -1,

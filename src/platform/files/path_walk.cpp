@@ -1,6 +1,5 @@
 #include "platform/files/path_walk.h"
 
-#include <dirent.h>
 #include <limits.h>
 #include <linux/magic.h>
 #include <pwd.h>
@@ -8,35 +7,16 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <vector>
 
+#include "platform/files/directory_reader.h"
+#include "platform/files/path_failure.h"
 #include "platform/run_failure.h"
 
 namespace tobulletin {
 namespace {
 
 constexpr int kMostLinks = 40;  // as many as the kernel follows in one path
-
-/// The names in the open directory `directory` but "." and "..", each followed by a zero byte.
-std::string listNames(int directory) {
-  std::string names;
-  const int listed = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return names;
-  DIR* dir = fdopendir(listed);
-  if (dir == nullptr) {
-    close(listed);
-    return names;
-  }
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    names += name;
-    names += '\0';
-  }
-  closedir(dir);
-  return names;
-}
 
 std::string ownerName(uid_t owner) {
   std::vector<char> buffer(4096);
@@ -88,10 +68,6 @@ void Walk::moveTo(FileDescriptor fd) {
   directory = owned.get();
 }
 
-void Walk::fail(const std::string& named, int error) const {
-  throw RunFailure(std::string(operation) + " " + named + ": " + std::strerror(error) + after);
-}
-
 PathWalker::PathWalker(bool rootRule, DirectoryKey current)
     : rootRule_(rootRule), currentKey_(current) {}
 
@@ -102,6 +78,13 @@ void PathWalker::changedDirectory(DirectoryKey key, std::string shown) {
 
 bool PathWalker::systemMayFollow(const Walk& walk) const {
   return !rootRule_ || holdsKernelsLinks(walk.directory);
+}
+
+int PathWalker::statusIn(int directory, const char* name, struct stat& status) const {
+  if (!rootRule_) return fstatat(directory, name, &status, 0);
+  if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  if (!S_ISLNK(status.st_mode) || status.st_uid != 0) return 0;
+  return fstatat(directory, name, &status, 0);
 }
 
 std::string PathWalker::shownPathOf(const Walk& walk, const std::string& lastName) const {
@@ -124,8 +107,21 @@ std::string PathWalker::labelOfMissing(const Walk& walk) const {
   return text;
 }
 
-Walk PathWalker::walkToLastName(const std::string& path, const FileLabel& label,
-                                std::string_view operation, bool exactNames) {
+void PathWalker::fail(const Walk& walk, int error, bool found) const {
+  PathBlame blame;
+  if (listingError_ != 0) {
+    error = listingError_;
+    blame = {PathBlame::Kind::readingDirectory, absolutePathOf(walk.directory), {}};
+  } else if (error == ENOENT && walk.pending.size() > 1) {
+    blame = {PathBlame::Kind::findingName, absolutePathOf(walk.directory),
+             walk.pending.front().text};
+  }
+  failOnPath(walk.operation, found ? labelOf(walk, walk.found) : labelOfMissing(walk), error, blame,
+             walk.after);
+}
+
+Walk PathWalker::startWalk(const std::string& path, const FileLabel& label,
+                           std::string_view operation, bool exactNames) {
   Walk walk(path, label, operation);
   walk.exactNames = exactNames;
   if (path.starts_with('/')) {
@@ -135,69 +131,80 @@ Walk PathWalker::walkToLastName(const std::string& path, const FileLabel& label,
     walk.shown = shownCurrent_;
   }
   walk.pending = namesOf(path, true);
-  enterAllButLast(walk);
   return walk;
 }
 
-void PathWalker::enterAllButLast(Walk& walk) {
-  while (walk.pending.size() > 1) {
-    const WalkName name = std::move(walk.pending.front());
-    walk.pending.pop_front();
-    enter(walk, name.text, name.shown);
-  }
-}
-
-void PathWalker::enter(Walk& walk, std::string_view text, bool shown) {
-  std::string used;
+Step PathWalker::enter(Walk& walk) {
+  const WalkName& name = walk.pending.front();
   int fd = onName(
-      walk, text,
+      walk, name.text,
       [this](int directory, const char* entry) {
         return openat(directory, entry, kDirectoryFlags | (rootRule_ ? O_NOFOLLOW : 0));
       },
-      used);
+      walk.found);
   if (fd < 0 && rootRule_ && (errno == ENOTDIR || errno == ELOOP)) {
     if (!holdsKernelsLinks(walk.directory)) {
-      if (followLink(walk, used, shown)) return;
-      errno = ENOTDIR;
-    } else {
-      fd = openat(walk.directory, used.c_str(), kDirectoryFlags);
+      walk.linkGone = ENOTDIR;  // no link either: a file where a directory should be
+      return Step::followLink;
     }
+    fd = openat(walk.directory, walk.found.c_str(), kDirectoryFlags);
   }
-  if (fd < 0) walk.fail(labelOfMissing(walk), errno);
+  if (fd < 0) {
+    if (walk.absentEnds && listingError_ == 0 && (errno == ENOENT || errno == ENOTDIR)) {
+      walk.absent = true;
+      return Step::absent;
+    }
+    fail(walk, errno);
+  }
   walk.moveTo(FileDescriptor(fd));
-  if (shown) walk.shown = joinPath(walk.shown, used);
+  if (name.shown) walk.shown = joinPath(walk.shown, walk.found);
+  walk.pending.pop_front();
+  return Step::done;
 }
 
-const NameIndex& PathWalker::readNames(int directory) {
+const NameIndex* PathWalker::readNames(int directory) {
   DirectoryKey key = currentKey_;
   if (directory != AT_FDCWD) {
     struct stat status;
     if (fstat(directory, &status) != 0 || !S_ISDIR(status.st_mode)) {
       static const NameIndex none;
-      return none;
+      return &none;
     }
     key = {status.st_dev, status.st_ino};
   }
-  return names_[key] = NameIndex(listNames(directory));
+  DirectoryReader reader(directory);
+  std::string names;
+  while (const std::optional<std::string_view> name = reader.next()) {
+    names += *name;
+    names += '\0';
+  }
+  if (reader.error() != 0) {
+    listingError_ = errno = reader.error();
+    return nullptr;
+  }
+  return &(names_[key] = NameIndex(std::move(names)));
 }
 
-bool PathWalker::followLink(Walk& walk, const std::string& name, bool shown) {
+bool PathWalker::followLink(Walk& walk) {
+  const std::string& name = walk.found;
   const FileDescriptor link(openat(walk.directory, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat status;
   if (!link.valid() || fstat(link.get(), &status) != 0 || !S_ISLNK(status.st_mode)) return false;
+  const bool shown = walk.pending.front().shown;
   const std::string linkPath = shown ? joinPath(walk.shown, name) : walk.shown;
   if (rootRule_ && status.st_uid != 0)
     throw RunFailure(std::string(walk.operation) + " " + labelOfMissing(walk) + ": symbolic link " +
                      linkPath + " belongs to " + ownerName(status.st_uid) +
                      ", and a run as root follows only links that root owns; run the job as the "
                      "board's user (User= in its unit), or let root own the link");
-  if (++walk.links > kMostLinks) walk.fail(labelOfMissing(walk), ELOOP);
+  if (++walk.links > kMostLinks) fail(walk, ELOOP);
   std::vector<char> buffer(PATH_MAX);
   // Read from the link itself, so the target is that of the link whose owner was checked.
   const ssize_t length = readlinkat(link.get(), "", buffer.data(), buffer.size());
-  if (length < 0) walk.fail(labelOfMissing(walk), errno);
+  if (length < 0) fail(walk, errno);
   const std::string target(buffer.data(), static_cast<std::size_t>(length));
   walk.shown = linkPath;
+  walk.pending.pop_front();
   const std::deque<WalkName> names = namesOf(target, false);
   walk.pending.insert(walk.pending.begin(), names.begin(), names.end());
   if (target.starts_with('/')) walk.moveTo(FileDescriptor(open("/", kDirectoryFlags)));
@@ -213,25 +220,25 @@ int PathWalker::openInCurrent(std::string_view name, int flags, std::string& use
       used);
 }
 
-int PathWalker::openLastName(Walk& walk, int flags, bool linkIsRefused, std::string& used) {
+int PathWalker::openLastName(Walk& walk, int flags, bool linkIsRefused) {
   const bool noFollow = rootRule_ || linkIsRefused;
-  for (;;) {
-    const WalkName name = walk.pending.front();
-    const int fd = onName(
-        walk, name.text,
+  int fd = -1;
+  walkTo(walk, [&](Walk& at) {
+    fd = onName(
+        at, at.pending.front().text,
         [&](int directory, const char* entry) {
           return openat(directory, entry, flags | (noFollow ? O_NOFOLLOW : 0));
         },
-        used);
-    if (fd >= 0 || !noFollow || linkIsRefused || errno != ELOOP) return fd;
-    if (holdsKernelsLinks(walk.directory)) return openat(walk.directory, used.c_str(), flags);
-    walk.pending.pop_front();
-    if (!followLink(walk, used, name.shown)) {
-      errno = ELOOP;
-      return -1;
+        at.found);
+    if (fd >= 0 || !noFollow || linkIsRefused || errno != ELOOP) return Step::done;
+    if (holdsKernelsLinks(at.directory)) {
+      fd = openat(at.directory, at.found.c_str(), flags);
+      return Step::done;
     }
-    enterAllButLast(walk);
-  }
+    at.linkGone = ELOOP;
+    return Step::followLink;
+  });
+  return fd;
 }
 
 }  // namespace tobulletin

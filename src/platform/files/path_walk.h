@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -36,6 +37,13 @@ struct WalkName {
   bool shown;
 };
 
+/// What one step of a walk made of its name.
+enum class Step {
+  done,        // the name is dealt with
+  followLink,  // the name, `Walk::found`, is a symbolic link that the walk follows
+  absent,      // a directory on the way is missing, and the walk ends there (`Walk::absentEnds`)
+};
+
 /// A path on its way: the directory reached so far and the names still to walk, the last of
 /// which is the file's own.
 struct Walk {
@@ -49,13 +57,16 @@ struct Walk {
   int directory = AT_FDCWD;  // AT_FDCWD while the walk is still in the current directory
   std::string shown;         // the directories walked, as they stand on disk, from the start
   std::deque<WalkName> pending;
+  std::string found;  // the name the last step used, as it stands on disk
   int links = 0;
+  int linkGone = ENOENT;    // the error when a name taken for a link is none by the time it is read
   std::string after;        // what a failure adds after its reason
   bool exactNames = false;  // names used as written, with no letter-case lookup
+  bool absentEnds =
+      false;  // a missing directory ends the walk, setting `absent`, and fails nothing
+  bool absent = false;
 
   void moveTo(FileDescriptor fd);
-  /// Throws "<operation> <named>: <reason><after>".
-  [[noreturn]] void fail(const std::string& named, int error) const;
 };
 
 /// Walks paths one name at a time from an open directory, so what is checked is what is used.
@@ -72,16 +83,24 @@ class PathWalker {
  public:
   PathWalker(bool rootRule, DirectoryKey current);
 
-  /// Starts the walk of `path` and enters every directory before its last name; a failure
-  /// reads "<operation> <label>: <reason>".
-  Walk walkToLastName(const std::string& path, const FileLabel& label, std::string_view operation,
-                      bool exactNames = false);
-  void enterAllButLast(Walk& walk);
-  /// Enters the directory `name` of the walk, following a link there under the rule.
-  void enter(Walk& walk, std::string_view name, bool shown);
+  /// The walk of `path`, from "/" when it is absolute and from the current directory when not;
+  /// a failure on the way reads "<operation> <label>: <reason>".
+  Walk startWalk(const std::string& path, const FileLabel& label, std::string_view operation,
+                 bool exactNames = false);
+  /// Walks every name of `walk` in one loop: each but the last is entered as a directory (see
+  /// enter), and the last is handed to `atLast(walk)`, which deals with it or answers that it
+  /// is a link to follow. A link's target takes its place among the names still to walk. The
+  /// last name stays in `walk.pending` unless its step takes it.
+  template <typename AtLast>
+  void walkTo(Walk& walk, AtLast atLast);
+  /// The step that enters the walk's next name as a directory and takes it off the walk.
+  Step enter(Walk& walk);
+
   /// Runs `operation(directory, name)` on the name the known names give for `name`, and on the
   /// name read afresh only when that finds nothing; `used` becomes the name used. One system
-  /// call per file, whether the board's names are in capitals or in small letters.
+  /// call per file, whether the board's names are in capitals or in small letters. Where the
+  /// name is missing as written and its directory cannot be listed, fails with the listing's
+  /// errno.
   template <typename Operation>
   int onName(const Walk& walk, std::string_view name, Operation operation, std::string& used) {
     return onNameIn(walk.directory, walk.exactNames, name, operation, used);
@@ -90,14 +109,19 @@ class PathWalker {
   /// but without a walk: the cheap way for the many player files. A link there under the rule
   /// fails with ELOOP, and only a walk follows it.
   int openInCurrent(std::string_view name, int flags, std::string& used);
-  /// Opens the walk's last name with `flags`, following a link there under the rule unless
-  /// `linkIsRefused`. -1 and errno on failure.
-  int openLastName(Walk& walk, int flags, bool linkIsRefused, std::string& used);
-  /// When `name` in the walk's directory is a symbolic link, puts its target before the rest of
-  /// the walk; false when it is no link. Refuses a link that the rule forbids.
-  bool followLink(Walk& walk, const std::string& name, bool shown);
+  /// Walks to the last name and opens it with `flags`, following a link there under the rule
+  /// unless `linkIsRefused`; `walk.found` is the name opened. -1 and errno on failure.
+  int openLastName(Walk& walk, int flags, bool linkIsRefused);
+  /// What stat tells of `name` in the open directory `directory`: a link there is followed
+  /// only where the rule lets, and stands for itself where not. -1 and errno on failure.
+  int statusIn(int directory, const char* name, struct stat& status) const;
   /// True where the system may follow a link by itself: without the rule, and in /proc.
   bool systemMayFollow(const Walk& walk) const;
+  /// Throws the failure of the walk's last call, on its next name, from that call's `error`:
+  /// the file is named as found (`walk.found`) when `found`, else as the user wrote it. A
+  /// missing directory on the way is named in the directory it is missing from, and a directory
+  /// that could not be listed is named in place of the file.
+  [[noreturn]] void fail(const Walk& walk, int error, bool found = false) const;
 
   /// The file `name` of the current directory, as it stands on disk, from the start directory.
   std::string shownInCurrent(std::string_view name) const { return joinPath(shownCurrent_, name); }
@@ -117,18 +141,40 @@ class PathWalker {
   int onNameIn(int directory, bool exactNames, std::string_view name, Operation operation,
                std::string& used);
   /// The names of the open directory `directory` (AT_FDCWD: the current one), read afresh and
-  /// kept.
-  const NameIndex& readNames(int directory);
+  /// kept; none for what is no directory. Nothing, with `listingError_` and errno set, when the
+  /// directory cannot be listed.
+  const NameIndex* readNames(int directory);
+  /// Puts the target of the link that the walk's next name is in place of that name; false when
+  /// it is no link. Refuses a link that the rule forbids.
+  bool followLink(Walk& walk);
 
   bool rootRule_;
   DirectoryKey currentKey_;
   std::string shownCurrent_;
   std::map<DirectoryKey, NameIndex> names_;
+  int listingError_ = 0;  // the errno of the listing that the last lookup could not read
 };
+
+template <typename AtLast>
+void PathWalker::walkTo(Walk& walk, AtLast atLast) {
+  for (;;) {
+    const bool isLast = walk.pending.size() == 1;
+    const Step step = isLast ? atLast(walk) : enter(walk);
+    if (step == Step::absent || (step == Step::done && isLast)) return;
+    if (step == Step::followLink && !followLink(walk)) {
+      if (walk.absentEnds && walk.linkGone == ENOTDIR) {
+        walk.absent = true;
+        return;
+      }
+      fail(walk, walk.linkGone);
+    }
+  }
+}
 
 template <typename Operation>
 int PathWalker::onNameIn(int directory, bool exactNames, std::string_view name, Operation operation,
                          std::string& used) {
+  listingError_ = 0;
   used = name;
   if (name == "..") return operation(directory, "..");
   if (exactNames) return operation(directory, used.c_str());
@@ -139,7 +185,9 @@ int PathWalker::onNameIn(int directory, bool exactNames, std::string_view name, 
   }
   const int result = operation(directory, used.c_str());
   if (result >= 0 || errno != ENOENT) return result;
-  const auto match = readNames(directory).find(name);
+  const NameIndex* names = readNames(directory);
+  if (names == nullptr) return -1;
+  const auto match = names->find(name);
   if (!match || *match == used) {
     errno = ENOENT;
     return -1;

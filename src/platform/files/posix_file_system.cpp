@@ -71,33 +71,31 @@ std::unique_ptr<SequentialFile> PosixFileSystem::openOwnFile(const std::string& 
 std::unique_ptr<SequentialFile> PosixFileSystem::openForReading(const std::string& path,
                                                                 const FileLabel& label,
                                                                 bool linkIsRefused) {
-  Walk walk = walker_.walkToLastName(path, label, "cannot open");
-  std::string used;
-  FileDescriptor fd(walker_.openLastName(walk, O_RDONLY | O_CLOEXEC, linkIsRefused, used));
-  if (!fd.valid())
-    walk.fail(errno == ENOENT ? walker_.labelOfMissing(walk) : walker_.labelOf(walk, used), errno);
-  return sequentialFile(std::move(fd), label.kind, walker_.shownPathOf(walk, used));
+  Walk walk = walker_.startWalk(path, label, "cannot open");
+  FileDescriptor fd(walker_.openLastName(walk, O_RDONLY | O_CLOEXEC, linkIsRefused));
+  if (!fd.valid()) walker_.fail(walk, errno, errno != ENOENT);
+  return sequentialFile(std::move(fd), label.kind, walker_.shownPathOf(walk, walk.found));
 }
 
 std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::string& path,
                                                                 const FileLabel& label) {
   // Never waits: a FIFO or a device named like a player file must not hold the run up.
   constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
-  std::string used;
   // A player file is a single name in the current directory, opened without a walk. What the
   // open alone cannot settle (a link under the root rule, a failure to name) takes the walk.
   if (isSingleName(path)) {
+    std::string used;
     FileDescriptor fd(walker_.openInCurrent(path, flags, used));
     if (fd.valid()) return regularFile(std::move(fd), label.kind, walker_.shownInCurrent(used));
     if (errno == ENOENT) return nullptr;
   }
-  Walk walk = walker_.walkToLastName(path, label, "cannot open");
-  FileDescriptor fd(walker_.openLastName(walk, flags, false, used));
+  Walk walk = walker_.startWalk(path, label, "cannot open");
+  FileDescriptor fd(walker_.openLastName(walk, flags, false));
   if (!fd.valid()) {
     if (errno == ENOENT) return nullptr;
-    walk.fail(walker_.labelOf(walk, used), errno);
+    walker_.fail(walk, errno, true);
   }
-  return regularFile(std::move(fd), label.kind, walker_.shownPathOf(walk, used));
+  return regularFile(std::move(fd), label.kind, walker_.shownPathOf(walk, walk.found));
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string& path,
@@ -122,7 +120,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
     throw RunFailure("cannot create " + std::string(label.kind) + " " + std::string(named) +
                      ": its last name is empty");
   }
-  Walk walk = walker_.walkToLastName(path, label, "cannot create", how.exactNames);
+  Walk walk = walker_.startWalk(path, label, "cannot create", how.exactNames);
   const Target target = findTarget(walk, how.ownFile);
   const std::string named = walker_.labelOf(walk, target.name);
   mode_t mode = newFileMode_;
@@ -148,37 +146,36 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
 }
 
 PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {
-  for (;;) {
-    const WalkName name = walk.pending.front();
-    Target target;
+  Target target;
+  walker_.walkTo(walk, [&](Walk& at) {
+    target = {};
     struct stat status;
     const int found = walker_.onName(
-        walk, name.text,
+        at, at.pending.front().text,
         [&](int directory, const char* entry) {
           return fstatat(directory, entry, &status, AT_SYMLINK_NOFOLLOW);
         },
-        target.name);
+        at.found);
+    target.name = at.found;
     if (found != 0) {
-      if (errno != ENOENT) walk.fail(walker_.labelOf(walk, target.name), errno);
-      return target;
+      if (errno != ENOENT) walker_.fail(at, errno, true);
+      return Step::done;
     }
     if (!S_ISLNK(status.st_mode)) target.existing = status;
-    if (target.existing || ownFile) return target;
+    if (target.existing || ownFile) return Step::done;
     // A link to a device or a FIFO (/dev/stdout) is written through, as the system follows it.
-    if (walker_.systemMayFollow(walk) &&
-        fstatat(walk.directory, target.name.c_str(), &status, 0) == 0 && !S_ISREG(status.st_mode) &&
-        !S_ISDIR(status.st_mode)) {
+    if (walker_.systemMayFollow(at) && fstatat(at.directory, at.found.c_str(), &status, 0) == 0 &&
+        !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
       target.existing = status;
       target.viaLink = true;
-      return target;
+      return Step::done;
     }
-    // Replace the file the link points to, so that the link keeps working.
-    walk.pending.pop_front();
-    // A link that is gone by now was swapped for something else under the run's feet.
-    if (!walker_.followLink(walk, target.name, name.shown))
-      walk.fail(walker_.labelOfMissing(walk), ENOENT);
-    walker_.enterAllButLast(walk);
-  }
+    // Replace the file the link points to, so that the link keeps working. A link that is gone
+    // by the time it is read was swapped for something else under the run's feet.
+    at.linkGone = ENOENT;
+    return Step::followLink;
+  });
+  return target;
 }
 
 void PosixFileSystem::removeFile(const std::string& path, const FileLabel& label) {
@@ -191,14 +188,17 @@ bool PosixFileSystem::removeFileIfPresent(const std::string& path, const FileLab
 
 bool PosixFileSystem::removeName(const std::string& path, const FileLabel& label,
                                  bool missingFails) {
-  Walk walk = walker_.walkToLastName(path, label, "cannot remove");
-  std::string used;
-  const int removed = walker_.onName(
-      walk, walk.pending.front().text,
-      [](int directory, const char* entry) { return unlinkat(directory, entry, 0); }, used);
+  Walk walk = walker_.startWalk(path, label, "cannot remove");
+  int removed = -1;
+  walker_.walkTo(walk, [&](Walk& at) {
+    removed = walker_.onName(
+        at, at.pending.front().text,
+        [](int directory, const char* entry) { return unlinkat(directory, entry, 0); }, at.found);
+    return Step::done;
+  });
   if (removed == 0) return true;
   if (errno == ENOENT && !missingFails) return false;
-  walk.fail(errno == ENOENT ? walker_.labelOfMissing(walk) : walker_.labelOf(walk, used), errno);
+  walker_.fail(walk, errno, errno != ENOENT);
 }
 
 void PosixFileSystem::changeDirectory(const std::string& path) {
@@ -207,15 +207,11 @@ void PosixFileSystem::changeDirectory(const std::string& path) {
                                                   : joinPath(walker_.shownCurrent(), path) +
                                                         " in " + currentWorkingDirectory();
   const FileLabel label("directory", where);
-  Walk walk = walker_.walkToLastName(path, label, "cannot enter");
+  Walk walk = walker_.startWalk(path, label, "cannot enter");
   if (walker_.shownCurrent().empty() && !path.starts_with('/'))
     walk.after = "; a run starts in the game's directory, or in the one named with -C";
-  while (!walk.pending.empty()) {
-    const WalkName name = std::move(walk.pending.front());
-    walk.pending.pop_front();
-    walker_.enter(walk, name.text, name.shown);
-  }
-  if (fchdir(walk.directory) != 0) walk.fail(walker_.labelOf(walk, ""), errno);
+  walker_.walkTo(walk, [this](Walk& at) { return walker_.enter(at); });
+  if (fchdir(walk.directory) != 0) walker_.fail(walk, errno, true);
   walker_.changedDirectory(keyOf(walk.directory), walk.shown);
 }
 
@@ -225,32 +221,17 @@ void PosixFileSystem::returnToStart() {
   walker_.changedDirectory(startKey_, "");
 }
 
-std::string PosixFileSystem::resolve(const std::string& path) {
-  const FileLabel label("path");
-  std::string resolved = path.starts_with('/') ? "/" : "";
-  Walk walk(path, label, "cannot resolve");
-  if (path.starts_with('/')) walk.moveTo(FileDescriptor(open("/", kDirectoryFlags)));
-  bool reachable = true;
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string name = path.substr(start, end - start);
-    start = end + 1;
-    if (name.empty()) continue;
-    std::string used = name;
-    if (reachable) {
-      const int fd = walker_.onName(
-          walk, name,
-          [](int directory, const char* entry) {
-            return openat(directory, entry, O_PATH | O_CLOEXEC);
-          },
-          used);
-      reachable = fd >= 0;
-      if (reachable) walk.moveTo(FileDescriptor(fd));
-    }
-    resolved = joinPath(resolved, used);
-  }
-  return resolved;
+std::optional<FoundDirectory> PosixFileSystem::openDirectory(const std::string& path,
+                                                             const FileLabel& label) {
+  Walk walk = walker_.startWalk(path, label, "cannot list");
+  walk.absentEnds = true;
+  walker_.walkTo(walk, [this](Walk& at) { return walker_.enter(at); });
+  if (walk.absent) return std::nullopt;
+  return FoundDirectory{std::move(walk.owned), walk.shown.empty() ? "." : walk.shown};
+}
+
+int PosixFileSystem::statusIn(int directory, const std::string& name, struct stat& status) const {
+  return walker_.statusIn(directory, name.c_str(), status);
 }
 
 }  // namespace tobulletin

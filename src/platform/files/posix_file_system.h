@@ -14,6 +14,12 @@
 
 namespace tobulletin {
 
+/// A directory that a walk has found, open for listing.
+struct FoundDirectory {
+  FileDescriptor fd;  // refers to the directory; openable as "." for its names
+  std::string path;   // as it stands on disk, from the start directory
+};
+
 /// The file system of the machine, every path walked by a PathWalker. When the run's effective
 /// user is root, a symbolic link on any path is followed only when root owns it; for other
 /// users, links are followed as the system follows them.
@@ -42,9 +48,13 @@ class PosixFileSystem : public FileSystem {
   void changeDirectory(const std::string& path) override;
   void returnToStart() override;
 
-  /// `path` with every component that is missing as written replaced by its case-insensitive
-  /// match; components without a match stay as written.
-  std::string resolve(const std::string& path);
+  /// The directory `path`, walked as every path is: under the root rule a link on its way that
+  /// root does not own is refused. Nothing when it, or a directory on its way, is missing or no
+  /// directory.
+  std::optional<FoundDirectory> openDirectory(const std::string& path, const FileLabel& label);
+  /// What stat tells of `name` in the open directory `directory`, following a link there by the
+  /// same rule; -1 and errno on failure.
+  int statusIn(int directory, const std::string& name, struct stat& status) const;
 
  private:
   std::unique_ptr<SequentialFile> openForReading(const std::string& path, const FileLabel& label,
@@ -65,8 +75,8 @@ class PosixFileSystem : public FileSystem {
     std::optional<struct stat> existing;  // nothing for a new file
     bool viaLink = false;                 // a device or FIFO that a link leads to
   };
-  /// Follows the links at the walk's last name to the file they lead to, unless `ownFile`: a
-  /// link there is then replaced itself.
+  /// Walks to the last name and follows the links there to the file they lead to, unless
+  /// `ownFile`: a link there is then replaced itself.
   Target findTarget(Walk& walk, bool ownFile);
 
   FileDescriptor startDirectory_;

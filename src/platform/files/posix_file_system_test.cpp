@@ -52,16 +52,19 @@ TEST_F(PosixFileSystemTest, ResolvesEachComponentIgnoringCaseExactNameFirst) {
   put("Board/users/KESTREL.DAT", "K");
   put("Board/users/mara.dat", "m");
   PosixFileSystem files;
-  EXPECT_EQ(files.resolve("BOARD/USERS/KESTREL.DAT"), "Board/users/KESTREL.DAT");
-  EXPECT_EQ(files.resolve("BOARD/USERS/MARA.DAT"), "Board/users/mara.dat");
-  EXPECT_EQ(files.resolve("BOARD/NEW/X.TXT"), "Board/NEW/X.TXT");
+  EXPECT_EQ(files.openSequential("BOARD/USERS/KESTREL.DAT", "test file")->path(),
+            "Board/users/KESTREL.DAT");
+  EXPECT_EQ(files.openSequential("BOARD/USERS/MARA.DAT", "test file")->path(),
+            "Board/users/mara.dat");
+  EXPECT_EQ(files.openDirectory("BOARD/USERS", "directory")->path, "Board/users");
+  EXPECT_FALSE(files.openDirectory("BOARD/NEW/X", "directory"));
   EXPECT_EQ(readAll(*files.openSequential("board/USERS/Mara.DAT", "test file")), "m");
 }
 
 TEST_F(PosixFileSystemTest, SeesNamesThatAppearAfterTheDirectoryWasRead) {
   put("bulletin.cfg", "x");
   PosixFileSystem files;
-  EXPECT_EQ(files.resolve("BULLETIN.CFG"), "bulletin.cfg");
+  EXPECT_EQ(files.openSequential("BULLETIN.CFG", "configuration file")->path(), "bulletin.cfg");
   put("USERLIST.TXT", "listing");
   files.removeFile("userlist.txt", "listing file");
   EXPECT_FALSE(fs::exists("USERLIST.TXT"));

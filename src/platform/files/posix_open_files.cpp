@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/files/path_failure.h"
 #include "platform/files/temporary_name.h"
 #include "platform/files/write_all.h"
 #include "platform/run_failure.h"
@@ -85,7 +86,7 @@ class PosixReplacementFile : public ReplacementFile {
     if (options_.removeLeftovers) removeOldTemporaries(directory_.get());
     fd_ = FileDescriptor(openat(directory_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (!fd_.valid()) {
-      if (!lacksUnnamedFiles(errno)) failWithSystemError("cannot create", label_, errno);
+      if (!lacksUnnamedFiles(errno)) failInDirectory("cannot create");
       createNamed(mode);
     }
     if (fchmod(fd_.get(), mode) != 0) fail("cannot create");
@@ -107,7 +108,7 @@ class PosixReplacementFile : public ReplacementFile {
     if (temporary_.empty()) giveName();
     if (fd_.close() != 0) fail("cannot write");
     if (renameat(directory_.get(), temporary_.c_str(), directory_.get(), target_.c_str()) != 0)
-      fail("cannot replace");
+      failInDirectory("cannot replace");
     forgetTemporary();
   }
 
@@ -129,7 +130,7 @@ class PosixReplacementFile : public ReplacementFile {
       fd_ = FileDescriptor(openat(directory_.get(), name.c_str(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
       if (fd_.valid()) return holdTemporary(name);
-      if (errno != EEXIST) failWithSystemError("cannot create", label_, errno);
+      if (errno != EEXIST) failInDirectory("cannot create");
     }
     failWithSystemError("cannot create", label_, EEXIST);
   }
@@ -145,7 +146,7 @@ class PosixReplacementFile : public ReplacementFile {
       if (linked != 0 && errno == ENOENT)  // no /proc: the privileged way, by the descriptor
         linked = linkat(fd_.get(), "", directory_.get(), name.c_str(), AT_EMPTY_PATH);
       if (linked == 0) return holdTemporary(name);
-      if (errno != EEXIST) fail("cannot replace");
+      if (errno != EEXIST) failInDirectory("cannot replace");
     }
     errno = EEXIST;
     fail("cannot replace");
@@ -169,6 +170,15 @@ class PosixReplacementFile : public ReplacementFile {
     const int error = errno;
     removeTemporary();
     failWithSystemError(operation, label_, error);
+  }
+
+  /// As fail, for a call that makes, links or renames a name in the directory: the directory's
+  /// permissions or its file system may be what stops it.
+  [[noreturn]] void failInDirectory(std::string_view operation) {
+    const int error = errno;
+    removeTemporary();
+    failOnPath(operation, label_, error,
+               {PathBlame::Kind::writingInDirectory, absolutePathOf(directory_.get()), {}});
   }
 
   /// Best effort, for the paths that are already failing or being torn down.

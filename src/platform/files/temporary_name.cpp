@@ -1,6 +1,5 @@
 #include "platform/files/temporary_name.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -9,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
-#include <memory>
+#include <string>
+
+#include "platform/files/directory_reader.h"
 
 namespace tobulletin {
 namespace {
@@ -18,10 +19,6 @@ constexpr std::string_view kPrefix = ".tobulletin.";
 constexpr std::size_t kRandomLength = 6;
 constexpr std::string_view kAlphabet =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-
-struct DirectoryCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
 
 // A run writes a bulletin in well under a second; an hour-old temporary is no run's any more.
 constexpr std::time_t kAbandonedAfterSeconds = 60 * 60;
@@ -33,16 +30,11 @@ bool inAlphabet(char c) {
 /// Removes the temporaries in `directory` for which `removable(directory, name)` holds.
 template <typename Removable>
 void removeTemporaries(int directory, Removable removable) {
-  const int listed = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return;
-  const std::unique_ptr<DIR, DirectoryCloser> dir(fdopendir(listed));
-  if (!dir) {
-    close(listed);
-    return;
-  }
-  while (const dirent* entry = readdir(dir.get())) {
-    if (isTemporaryName(entry->d_name) && removable(directory, entry->d_name))
-      unlinkat(directory, entry->d_name, 0);
+  DirectoryReader reader(directory);
+  while (const std::optional<std::string_view> entry = reader.next()) {
+    const std::string name(*entry);
+    if (isTemporaryName(name) && removable(directory, name.c_str()))
+      unlinkat(directory, name.c_str(), 0);
   }
 }
 

@@ -1,0 +1,59 @@
+#include "platform/files/path_failure.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/run_failure.h"
+
+namespace tobulletin {
+namespace {
+
+bool deniedByDirectory(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
+
+/// What comes between the file and the reason; empty when the file itself is to blame.
+std::string blamed(const PathBlame& blame, int error) {
+  if (blame.directory.empty()) return {};
+  switch (blame.kind) {
+    case PathBlame::Kind::file:
+      return {};
+    case PathBlame::Kind::writingInDirectory:
+      return deniedByDirectory(error) ? "cannot write in directory " + blame.directory : "";
+    case PathBlame::Kind::readingDirectory:
+      return "cannot read directory " + blame.directory;
+    case PathBlame::Kind::findingName:
+      return "cannot find " + blame.name + " in " + blame.directory;
+  }
+  return {};
+}
+
+}  // namespace
+
+void failOnPath(std::string_view operation, std::string_view named, int error,
+                const PathBlame& blame, std::string_view after) {
+  std::string message(operation);
+  message += ' ';
+  message += named;
+  message += ": ";
+  if (const std::string what = blamed(blame, error); !what.empty()) message += what + ": ";
+  message += std::strerror(error);
+  message += after;
+  throw RunFailure(message);
+}
+
+std::string absolutePathOf(int directory) {
+  std::vector<char> buffer(PATH_MAX);
+  if (directory == AT_FDCWD) return getcwd(buffer.data(), buffer.size()) ? buffer.data() : "";
+  const std::string self = "/proc/self/fd/" + std::to_string(directory);
+  const ssize_t length = readlink(self.c_str(), buffer.data(), buffer.size());
+  if (length <= 0 || buffer[0] != '/') return {};
+  return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+}  // namespace tobulletin
