@@ -120,11 +120,11 @@ TEST_F(DebianPackage, APurgeTakesTheTimersTheSysopEnabledAndARemoveKeepsThem) {
 
 TEST_F(DebianPackage, BuiltAsSysopsBuildItPassesLintianWithoutHardeningNotes) {
   if (!has("lintian")) GTEST_SKIP() << "lintian not installed";
-  // The package sysops install comes from the program preset, which carries Debian's hardening
+  // The package sysops install comes from the package preset, which carries Debian's hardening
   // flags; the test build does not.
-  const fs::path build = work.root() / "program";
+  const fs::path build = work.root() / "package";
   const ProgramResult built = shell(
-      "cd '" TOBULLETIN_SOURCE_DIR "' && '" TOBULLETIN_CMAKE "' --preset program -B '" +
+      "cd '" TOBULLETIN_SOURCE_DIR "' && '" TOBULLETIN_CMAKE "' --preset package -B '" +
       build.string() + "' >/dev/null && '" TOBULLETIN_CMAKE "' --build '" + build.string() +
       "' >/dev/null && cd '" + build.string() + "' && '" TOBULLETIN_CPACK "' -G DEB >/dev/null");
   ASSERT_EQ(built.status, 0) << built.out << built.err;
