@@ -28,6 +28,26 @@ TEST(DrivePath, PutsAMappedDriveUnderItsDirectory) {
   for (const auto& c : cases) EXPECT_EQ(drivePath(c.path, drives, "bulletin"), c.host) << c.path;
 }
 
+TEST(DrivePath, StopsDotDotAtTheTopOfTheDrive) {
+  const std::vector<DriveMapping> drives{{'C', "/srv/bbs"}, {'D', "/"}, {'E', "data"}};
+  const struct {
+    std::string path;
+    std::string host;
+  } cases[] = {
+      {"C:\\..\\..\\etc\\passwd", "/srv/bbs/etc/passwd"},
+      {"C:..\\etc\\passwd", "/srv/bbs/etc/passwd"},
+      {"C:\\BBS\\..\\..\\TOPTEN.ANS", "/srv/bbs/TOPTEN.ANS"},
+      {"C:\\BBS\\GFILES\\..\\TOPTEN.ANS", "/srv/bbs/BBS/TOPTEN.ANS"},
+      {"C:\\.\\BBS\\.\\TOPTEN.ANS", "/srv/bbs/BBS/TOPTEN.ANS"},
+      {"C:\\BBS\\..", "/srv/bbs/"},
+      {"C:\\BBS\\", "/srv/bbs/BBS/"},
+      {"D:\\..\\TOPTEN.ANS", "/TOPTEN.ANS"},
+      {"E:\\..\\..\\TOPTEN.ANS", "data/TOPTEN.ANS"},
+      {"..\\TOPTEN.ANS", "../TOPTEN.ANS"},  // no drive: relative to the start, as before
+  };
+  for (const auto& c : cases) EXPECT_EQ(drivePath(c.path, drives, "bulletin"), c.host) << c.path;
+}
+
 TEST(DrivePath, RefusesADriveWithoutAMappingAndNamesTheOption) {
   try {
     drivePath("G:\\BBS\\TOPTEN.ANS", {{'C', "/srv/bbs"}}, "colour bulletin");
