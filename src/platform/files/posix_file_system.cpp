@@ -136,15 +136,21 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
       if (!fd.valid()) failWithSystemError("cannot create", named, errno);
       return inPlaceFile(std::move(fd), named);
     }
-    mode = type & 07777;
+    // Only the permission bits: a set-id bit the old file's owner set must never come with a
+    // file of the run's.
+    mode = type & 0777;
   }
   FileDescriptor directory(openat(walk.directory, ".", kDirectoryFlags));
   if (!directory.valid()) failWithSystemError("cannot create", named, errno);
   // The board's lock has cleared the start directory of leftovers already.
   const bool beyondTheLock = keyOf(directory.get()) != startKey_;
-  return replacementIn(std::move(directory), target.name, mode,
-                       {.sync = !how.ownFile, .removeLeftovers = !how.ownFile && beyondTheLock},
-                       named);
+  return replacementIn(
+      std::move(directory), target.name, mode,
+      {.sync = !how.ownFile,
+       .removeLeftovers = !how.ownFile && beyondTheLock,
+       .owner = target.existing ? target.existing->st_uid : static_cast<uid_t>(-1),
+       .group = target.existing ? target.existing->st_gid : static_cast<gid_t>(-1)},
+      named);
 }
 
 PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {

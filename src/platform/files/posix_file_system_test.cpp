@@ -156,6 +156,26 @@ TEST_F(PosixFileSystemTest, ReplacementTakesEffectOnlyOnCommitAndKeepsTheMode) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
+TEST_F(PosixFileSystemTest, ReplacementTakesNoSetIdBitAndKeepsTheOwnerWhereTheRunMay) {
+  put("TOPTEN.ASC", "old");
+  struct stat before;
+  ASSERT_EQ(stat("TOPTEN.ASC", &before), 0);
+  // As root, another owner and group; otherwise the run's own, which it keeps anyway.
+  const uid_t owner = geteuid() == 0 ? 65534 : before.st_uid;
+  const gid_t group = geteuid() == 0 ? 65534 : before.st_gid;
+  ASSERT_EQ(chown("TOPTEN.ASC", owner, group), 0);
+  ASSERT_EQ(chmod("TOPTEN.ASC", 07775), 0);
+  PosixFileSystem files;
+  auto file = files.replaceFile("TOPTEN.ASC", "plain bulletin");
+  file->write("new");
+  file->commit();
+  struct stat after;
+  ASSERT_EQ(stat("TOPTEN.ASC", &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0775u);
+  EXPECT_EQ(after.st_uid, owner);
+  EXPECT_EQ(after.st_gid, group);
+}
+
 TEST_F(PosixFileSystemTest, NewFileGetsTheUmaskModeAndALinkKeepsWorking) {
   const mode_t mask = umask(022);
   put("real/target.ans", "old");

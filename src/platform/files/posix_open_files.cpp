@@ -70,6 +70,15 @@ bool lacksUnnamedFiles(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+/// Hands the new file `fd` to the old file's owner and group where the run may: root gives
+/// both, any other user only a group it belongs to. Where that is refused (not a member, a file
+/// system that keeps no owners), the file stays the run's, as a new file would be.
+void takeOwnerOfReplaced(int fd, const ReplacementOptions& options) {
+  const uid_t owner = geteuid() == 0 ? options.owner : static_cast<uid_t>(-1);
+  if (owner == static_cast<uid_t>(-1) && options.group == static_cast<gid_t>(-1)) return;
+  [[maybe_unused]] const int refused = fchown(fd, owner, options.group);
+}
+
 /// A file that replaces `name` in `directory`. It is written unnamed (O_TMPFILE), so a run that
 /// dies before commit leaves nothing; on commit it gets a short temporary name and is renamed
 /// over the target. Where the file system has no unnamed files, it is a named temporary file
@@ -88,6 +97,8 @@ class PosixReplacementFile : public ReplacementFile {
       if (!lacksUnnamedFiles(errno)) failWithSystemError("cannot create", label_, errno);
       createNamed(mode);
     }
+    // The owner first: a change of owner would clear the mode's set-id bits, which it has none of.
+    takeOwnerOfReplaced(fd_.get(), options_);
     if (fchmod(fd_.get(), mode) != 0) fail("cannot create");
   }
 

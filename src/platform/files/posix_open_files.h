@@ -26,6 +26,10 @@ struct ReplacementOptions {
   /// (removeOldTemporaries): for a directory beyond the board's lock, which the lock has not
   /// cleared already.
   bool removeLeftovers = false;
+  /// The owner and group of the file replaced, which the new file takes where the run may; -1
+  /// keeps the run's own, as for a file that did not exist.
+  uid_t owner = static_cast<uid_t>(-1);
+  gid_t group = static_cast<gid_t>(-1);
 };
 
 /// Writes a file of `mode` that takes the place of `name` in the open `directory` on commit, so
