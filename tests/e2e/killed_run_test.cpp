@@ -115,8 +115,10 @@ TEST_F(KillBoard, WithoutUnnamedFilesANamedTemporaryServesAndAKillLeavesItToTheN
   ASSERT_EQ(leftovers().size(), 1u);
   EXPECT_TRUE(leftovers()[0].starts_with(".tobulletin."));
 
-  const ProgramResult fallback = runTraced(
-      {"-o", "/dev/null", "-e", "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed)});
+  // The clean-up opens the one leftover first, to see whether a run still holds it.
+  const ProgramResult fallback =
+      runTraced({"-o", "/dev/null", "-e",
+                 "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed + 1)});
   EXPECT_EQ(fallback.status, 0) << fallback.err;
   EXPECT_NE(board.read("TOPTEN.ANS").find("Automatic Bulletin Creator!"), std::string::npos);
   EXPECT_EQ(leftovers(), std::vector<std::string>{});

@@ -16,7 +16,7 @@ BoardLock::BoardLock() : directory_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC
     locked = flock(directory_.get(), LOCK_EX);
   } while (locked != 0 && errno == EINTR);
   // Only under the lock are the temporaries here surely no other run's.
-  if (locked == 0) removeStaleTemporaries(directory_.get());
+  if (locked == 0) removeAbandonedTemporaries(directory_.get());
 }
 
 }  // namespace tobulletin
