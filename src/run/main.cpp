@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/process/environment.h"
 #include "platform/process/program_location.h"
 #include "platform/process/spawn_interpreter.h"
+#include "platform/run_failure.h"
 #include "platform/stops/signal_handlers.h"
 #include "platform/terminal/terminal_console.h"
 #include "run/options.h"
@@ -74,7 +76,13 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   failWritesOverTheSizeLimit();
   stopCleanlyOnTermination("tobulletin");
-  const BoardLock lock;
+  std::optional<BoardLock> lock;
+  try {
+    lock.emplace();
+  } catch (const RunFailure& failure) {
+    std::fprintf(stderr, "tobulletin: %s\n", failure.what());
+    return 1;
+  }
   PosixFileSystem files;
   TerminalConsole console;
   SpawnInterpreter interpreter;

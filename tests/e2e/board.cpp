@@ -131,6 +131,7 @@ std::map<std::string, std::string> Board::snapshot() const {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
     const std::string relative = std::filesystem::relative(entry.path(), root_).string();
+    if (relative == kLockFile) continue;
     files[relative] = entry.is_regular_file() ? read(relative) : "<dir>";
   }
   return files;

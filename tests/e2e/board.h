@@ -28,6 +28,9 @@ struct ProgramRun {
   std::function<void(pid_t)> whileRunning;  // called on a thread of its own with the program's pid
 };
 
+/// The lock file a run leaves in its start directory.
+inline constexpr const char* kLockFile = ".tobulletin.lock";
+
 /// Debian's strace, which aims a signal or a fault at one system call of a run.
 inline constexpr const char* kStrace = "/usr/bin/strace";
 
@@ -58,7 +61,8 @@ class Board {
   /// the test's can run them (the build tree may lie where only its owner reaches); returns the
   /// copy of tobulletin.
   std::string copyProgramsForAnotherUser() const;
-  /// Every file below the board's top with its bytes.
+  /// Every file below the board's top with its bytes, but the board's lock file, which each run
+  /// leaves in its start directory.
   std::map<std::string, std::string> snapshot() const;
 
   /// Runs `program` with the board as its current directory.

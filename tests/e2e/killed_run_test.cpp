@@ -48,7 +48,8 @@ class KillBoard : public ::testing::Test {
     std::vector<std::string> names;
     for (const auto& item : std::filesystem::directory_iterator(board.root())) {
       const std::string name = item.path().filename();
-      if (name != "bulletin.cfg" && name != "users" && name != "TOPTEN.ANS" && name != "TOPTEN.ASC")
+      if (name != "bulletin.cfg" && name != "users" && name != "TOPTEN.ANS" &&
+          name != "TOPTEN.ASC" && name != kLockFile)
         names.push_back(name);
     }
     return names;

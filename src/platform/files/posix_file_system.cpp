@@ -73,7 +73,9 @@ std::unique_ptr<SequentialFile> PosixFileSystem::openForReading(const std::strin
                                                                 bool linkIsRefused) {
   Walk walk = walker_.walkToLastName(path, label, "cannot open");
   std::string used;
-  FileDescriptor fd(walker_.openLastName(walk, O_RDONLY | O_CLOEXEC, linkIsRefused, used));
+  // Never waits: a FIFO or a device keeps O_NONBLOCK, so a read that would block fails at once.
+  FileDescriptor fd(walker_.openLastName(walk, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                         linkIsRefused, used));
   if (!fd.valid())
     walk.fail(errno == ENOENT ? walker_.labelOfMissing(walk) : walker_.labelOf(walk, used), errno);
   return sequentialFile(std::move(fd), label.kind, walker_.shownPathOf(walk, used));
@@ -131,9 +133,15 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
     if (S_ISDIR(type)) failWithSystemError("cannot create", named, EISDIR);
     if (!S_ISREG(type)) {
       // A device or a FIFO such as /dev/null cannot be replaced by renaming, and must never be.
+      // The open never waits: a FIFO that nobody reads fails with ENXIO. Writes then block as
+      // they should, for a reader that is slow.
       FileDescriptor fd(openat(walk.directory, target.name.c_str(),
-                               O_WRONLY | O_TRUNC | O_CLOEXEC | (target.viaLink ? 0 : O_NOFOLLOW)));
+                               O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                                   (target.viaLink ? 0 : O_NOFOLLOW)));
       if (!fd.valid()) failWithSystemError("cannot create", named, errno);
+      const int flags = fcntl(fd.get(), F_GETFL);
+      if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        failWithSystemError("cannot create", named, errno);
       return inPlaceFile(std::move(fd), named);
     }
     // Only the permission bits: a set-id bit the old file's owner set must never come with a
