@@ -7,13 +7,15 @@
 namespace tobulletin {
 namespace {
 
+struct DriveCase {
+  std::string path;  // as the board writes it
+  std::string host;
+};
+
 TEST(DrivePath, PutsAMappedDriveUnderItsDirectory) {
   const std::vector<DriveMapping> drives{
       {'C', "/srv/bbs"}, {'D', "/"}, {'E', "data/"}, {'C', "/srv/board"}};
-  const struct {
-    std::string path;
-    std::string host;
-  } cases[] = {
+  const DriveCase cases[] = {
       {"C:\\BBS\\GFILES\\TOPTEN.ANS", "/srv/board/BBS/GFILES/TOPTEN.ANS"},  // the later C wins
       {"c:\\bbs\\topten.ans", "/srv/board/bbs/topten.ans"},
       {"C:TOPTEN.ANS", "/srv/board/TOPTEN.ANS"},
@@ -30,10 +32,7 @@ TEST(DrivePath, PutsAMappedDriveUnderItsDirectory) {
 
 TEST(DrivePath, StopsDotDotAtTheTopOfTheDrive) {
   const std::vector<DriveMapping> drives{{'C', "/srv/bbs"}, {'D', "/"}, {'E', "data"}};
-  const struct {
-    std::string path;
-    std::string host;
-  } cases[] = {
+  const DriveCase cases[] = {
       {"C:\\..\\..\\etc\\passwd", "/srv/bbs/etc/passwd"},
       {"C:..\\etc\\passwd", "/srv/bbs/etc/passwd"},
       {"C:\\BBS\\..\\..\\TOPTEN.ANS", "/srv/bbs/TOPTEN.ANS"},

@@ -10,6 +10,7 @@
 
 #include "platform/files/board_lock.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/process/board_owner.h"
 #include "platform/process/environment.h"
 #include "platform/process/program_location.h"
 #include "platform/process/spawn_interpreter.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   stopCleanlyOnTermination("tobulletin");
   std::optional<BoardLock> lock;
   try {
+    workAsBoardOwner();
     lock.emplace();
   } catch (const RunFailure& failure) {
     std::fprintf(stderr, "tobulletin: %s\n", failure.what());

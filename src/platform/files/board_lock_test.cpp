@@ -9,31 +9,14 @@
 #include <functional>
 
 #include "platform/run_failure.h"
+#include "support/current_scratch_directory.h"
 
 namespace tobulletin {
 namespace {
 
 namespace fs = std::filesystem;
 
-/// A temporary directory that is the current directory while the test runs, as the start
-/// directory is for a run.
-class BoardLockTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "boardlock.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(root_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(root_);
-  }
-
-  fs::path root_;
-  fs::path previous_;
-};
+using BoardLockTest = testing::CurrentScratchDirectory;
 
 TEST_F(BoardLockTest, IsAFileOnlyItsOwnerMayOpenAndOutlivesTheRun) {
   const mode_t mask = umask(0);

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <limits.h>
 #include <linux/magic.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/run_failure.h"
+#include "platform/user_database.h"
 
 namespace tobulletin {
 namespace {
@@ -36,15 +36,6 @@ std::string listNames(int directory) {
   }
   closedir(dir);
   return names;
-}
-
-std::string ownerName(uid_t owner) {
-  std::vector<char> buffer(4096);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-    return found->pw_name;
-  return "user " + std::to_string(owner);
 }
 
 /// The names of `path` to walk, never none: a path that names its start ("/", ".") walks ".".
@@ -89,7 +80,7 @@ void Walk::moveTo(FileDescriptor fd) {
 }
 
 void Walk::fail(const std::string& named, int error) const {
-  throw RunFailure(std::string(operation) + " " + named + ": " + std::strerror(error) + after);
+  throw RunFailure(std::string(operation) + " " + named + ": " + systemReason(error) + after);
 }
 
 PathWalker::PathWalker(bool rootRule, DirectoryKey current)
@@ -188,7 +179,7 @@ bool PathWalker::followLink(Walk& walk, const std::string& name, bool shown) {
   const std::string linkPath = shown ? joinPath(walk.shown, name) : walk.shown;
   if (rootRule_ && status.st_uid != 0)
     throw RunFailure(std::string(walk.operation) + " " + labelOfMissing(walk) + ": symbolic link " +
-                     linkPath + " belongs to " + ownerName(status.st_uid) +
+                     linkPath + " belongs to " + userName(status.st_uid) +
                      ", and a run as root follows only links that root owns; run the job as the "
                      "board's user (User= in its unit), or let root own the link");
   if (++walk.links > kMostLinks) walk.fail(labelOfMissing(walk), ELOOP);

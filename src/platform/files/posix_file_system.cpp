@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/files/root_trust.h"
 #include "platform/run_failure.h"
 
 namespace tobulletin {
@@ -53,24 +54,28 @@ std::unique_ptr<PositionedFile> regularFile(FileDescriptor fd, std::string_view 
 PosixFileSystem::PosixFileSystem()
     : startDirectory_(open(".", kDirectoryFlags)),
       startKey_(startDirectory_.valid() ? keyOf(startDirectory_.get()) : DirectoryKey{}),
-      walker_(geteuid() == 0, startKey_),
+      rootRule_(geteuid() == 0),
+      walker_(rootRule_, startKey_),
       newFileMode_(modeForNewFiles()) {
   if (!startDirectory_.valid()) failWithSystemError("cannot open", "the start directory", errno);
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openSequential(const std::string& path,
                                                                 const FileLabel& label) {
-  return openForReading(path, label, false);
+  // What it holds tells root where to write, so under the root rule no other account may
+  // change it.
+  return openForReading(path, label, false, rootRule_);
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openOwnFile(const std::string& path,
                                                              const FileLabel& label) {
-  return openForReading(path, label, true);
+  return openForReading(path, label, true, false);
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openForReading(const std::string& path,
                                                                 const FileLabel& label,
-                                                                bool linkIsRefused) {
+                                                                bool linkIsRefused,
+                                                                bool rootsAlone) {
   Walk walk = walker_.walkToLastName(path, label, "cannot open");
   std::string used;
   // Never waits: a FIFO or a device keeps O_NONBLOCK, so a read that would block fails at once.
@@ -78,7 +83,13 @@ std::unique_ptr<SequentialFile> PosixFileSystem::openForReading(const std::strin
                                          linkIsRefused, used));
   if (!fd.valid())
     walk.fail(errno == ENOENT ? walker_.labelOfMissing(walk) : walker_.labelOf(walk, used), errno);
-  return sequentialFile(std::move(fd), label.kind, walker_.shownPathOf(walk, used));
+  std::string shown = walker_.shownPathOf(walk, used);
+  if (rootsAlone) {
+    struct stat status;
+    if (fstat(fd.get(), &status) != 0) walk.fail(walker_.labelOf(walk, used), errno);
+    refuseChangeableByOthers(status, label.kind, shown);
+  }
+  return sequentialFile(std::move(fd), label.kind, std::move(shown));
 }
 
 std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::string& path,

@@ -8,26 +8,15 @@
 #include <fstream>
 
 #include "platform/run_failure.h"
+#include "support/current_scratch_directory.h"
 
 namespace tobulletin {
 namespace {
 
 namespace fs = std::filesystem;
 
-/// A temporary directory that is the current directory while the test runs.
-class PosixFileSystemTest : public ::testing::Test {
+class PosixFileSystemTest : public testing::CurrentScratchDirectory {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "posixfs.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(root_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(root_);
-  }
   static void put(const fs::path& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path().empty() ? "." : path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -42,9 +31,6 @@ class PosixFileSystemTest : public ::testing::Test {
     while (const std::size_t got = file.read(buffer, sizeof buffer)) bytes.append(buffer, got);
     return bytes;
   }
-
-  fs::path root_;
-  fs::path previous_;
 };
 
 TEST_F(PosixFileSystemTest, ResolvesEachComponentIgnoringCaseExactNameFirst) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <set>
 
+#include "support/current_scratch_directory.h"
+
 namespace tobulletin {
 namespace {
 
@@ -25,42 +27,39 @@ TEST(TemporaryName, IsShortAndOfItsOwnPattern) {
     EXPECT_FALSE(isTemporaryName(other)) << other;
 }
 
-/// A fresh directory, open as `directory`, removed at the end.
-class TemporaryDirectory : public ::testing::Test {
+/// A fresh current directory, open as `directory`.
+class TemporaryDirectory : public testing::CurrentScratchDirectory {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "temporaries.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    directory = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    CurrentScratchDirectory::SetUp();
+    directory = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   }
   void TearDown() override {
     close(directory);
-    fs::remove_all(root);
+    CurrentScratchDirectory::TearDown();
   }
   std::set<std::string> names() const {
     std::set<std::string> left;
-    for (const auto& item : fs::directory_iterator(root)) left.insert(item.path().filename());
+    for (const auto& item : fs::directory_iterator(root_)) left.insert(item.path().filename());
     return left;
   }
 
-  fs::path root;
   int directory = -1;
 };
 
 TEST_F(TemporaryDirectory, OnlyRegularTemporariesThatNoOneHoldsAreRemovedAtAnyAge) {
   for (const char* name : {".tobulletin.Old000", ".tobulletin.New000", ".tobulletin.Held00",
                            ".tobulletin.Ab3x9", "TOPTEN.ANS", "notes"})
-    std::ofstream(root / name) << "x";
+    std::ofstream(root_ / name) << "x";
   const auto twoHoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
-  fs::last_write_time(root / ".tobulletin.Old000", twoHoursAgo);
-  fs::last_write_time(root / "TOPTEN.ANS", twoHoursAgo);
-  fs::create_symlink("notes", root / ".tobulletin.link00");
-  ASSERT_EQ(mkfifo((root / ".tobulletin.fifo00").c_str(), 0600), 0);
+  fs::last_write_time(root_ / ".tobulletin.Old000", twoHoursAgo);
+  fs::last_write_time(root_ / "TOPTEN.ANS", twoHoursAgo);
+  fs::create_symlink("notes", root_ / ".tobulletin.link00");
+  ASSERT_EQ(mkfifo((root_ / ".tobulletin.fifo00").c_str(), 0600), 0);
   // Another run's replacement at work, young or old: its descriptor holds it.
-  const int held = open((root / ".tobulletin.Held00").c_str(), O_WRONLY | O_CLOEXEC);
+  const int held = open((root_ / ".tobulletin.Held00").c_str(), O_WRONLY | O_CLOEXEC);
   holdInUse(held);
-  fs::last_write_time(root / ".tobulletin.Held00", twoHoursAgo);
+  fs::last_write_time(root_ / ".tobulletin.Held00", twoHoursAgo);
 
   removeAbandonedTemporaries(directory);
   close(held);
