@@ -125,6 +125,28 @@ TEST_F(OwnedBoard, TheBoardsFilesKeepOwnerGroupAndModeAndNoneIsSetId) {
   }
 }
 
+TEST_F(OwnedBoard, AnOwnerTheUserDatabaseDoesNotKnowIsWorkedAsWithTheDirectorysGroup) {
+  constexpr uid_t kUnknown = 54321;
+  ASSERT_EQ(getpwuid(kUnknown), nullptr);
+  handTo(kUnknown, kUnknown);
+  const ProgramResult result = run({"--html=top.html", "bulletin.cfg"});
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  for (const char* made : {"top.html", kLockFile}) {
+    struct stat status;
+    ASSERT_EQ(lstat((board.root() / made).c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kUnknown) << made;
+    EXPECT_EQ(status.st_gid, kUnknown) << made;
+  }
+  // Nothing of root's, nor of the groups root had, is left to it.
+  fs::create_directory(board.root() / "roots");
+  fs::permissions(board.root() / "roots", fs::perms(0770));
+  expectTrapped(run({"--html=roots/top.html", "bulletin.cfg"}),
+                "cannot create web edition roots/top.html: Permission denied (the run works as "
+                "user 54321, the owner of " +
+                    startedIn() + ")");
+}
+
 TEST_F(OwnedBoard, AConfigurationTheAccountSwappedInCannotMakeTheRunWriteWhereItMayNot) {
   const Board vault;  // a directory of root's alone, as /root is
   const std::string victim = (vault.root() / "victim").string();

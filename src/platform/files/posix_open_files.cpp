@@ -121,7 +121,7 @@ class PosixReplacementFile : public ReplacementFile {
     if (temporary_.empty()) giveName();
     // The hold lasts while any descriptor of the file is open: this one keeps it past the close,
     // whose result tells whether the writes reached the disk, until the rename is done.
-    const FileDescriptor held(dup(fd_.get()));
+    const FileDescriptor held(fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
     if (fd_.close() != 0) fail("cannot write");
     if (renameat(directory_.get(), temporary_.c_str(), directory_.get(), target_.c_str()) != 0)
       fail("cannot replace");
