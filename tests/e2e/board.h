@@ -37,6 +37,18 @@ inline constexpr const char* kStrace = "/usr/bin/strace";
 /// Whether strace is installed and this machine lets it trace.
 bool canTrace();
 
+/// Which of the openat calls that strace wrote to `trace` (with -e trace=openat) is the first
+/// to ask for an unnamed file, counting from 1; 0 for none. The file is removed.
+int firstUnnamedFileCall(const std::filesystem::path& trace);
+
+/// The user and group that stand for the board's own account in tests run as root.
+struct BoardAccount {
+  uid_t user;
+  gid_t group;
+};
+/// nobody and nogroup; throws when the machine lacks them.
+BoardAccount boardAccount();
+
 /// What a failed run leaves on standard output: two bells and the one message.
 inline const std::string kTrapOutput =
     "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\n";

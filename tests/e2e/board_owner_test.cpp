@@ -2,7 +2,6 @@
 // directory and can change what is in it: the run works as that account, so nothing the
 // account plants makes the run write where the account could not, or hold the run back.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -13,7 +12,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -37,12 +35,9 @@ class OwnedBoard : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "a run as root";
-    const passwd* nobody = getpwnam("nobody");
-    const group* nogroup = getgrnam("nogroup");
-    ASSERT_NE(nobody, nullptr);
-    ASSERT_NE(nogroup, nullptr);
-    other = nobody->pw_uid;
-    otherGroup = nogroup->gr_gid;
+    const BoardAccount account = boardAccount();
+    other = account.user;
+    otherGroup = account.group;
     writeNightlyBoard(board);
     program = board.copyProgramsForAnotherUser();
     handTo(other, otherGroup);
@@ -342,14 +337,7 @@ TEST(SharedDirectory, TwoBoardsWithoutUnnamedFilesBothWriteWhileTheirWritesOverl
   // Which of B's openat calls asks for the unnamed file of its colour bulletin.
   const fs::path trace = b.root().string() + ".trace";
   ASSERT_EQ(runB({"-o", trace, "-e", "trace=openat"}, {}).status, 0);
-  std::ifstream lines(trace);
-  int call = 0;
-  int unnamed = 0;
-  for (std::string line; std::getline(lines, line) && unnamed == 0;) {
-    if (line.starts_with("openat(")) ++call;
-    if (line.find("O_TMPFILE") != std::string::npos) unnamed = call;
-  }
-  fs::remove(trace);
+  const int unnamed = firstUnnamedFileCall(trace);
   ASSERT_GT(unnamed, 0);
 
   // B is refused the unnamed file, as on a file system without one, and lingers at the sync of

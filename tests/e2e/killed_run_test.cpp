@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "e2e/board.h"
 #include "support/boards.h"
@@ -96,14 +95,7 @@ TEST_F(KillBoard, WithoutUnnamedFilesANamedTemporaryServesAndAKillLeavesItToTheN
   // Which of the run's openat calls asks for the colour bulletin's unnamed file.
   const std::filesystem::path trace = board.root().string() + ".trace";
   ASSERT_EQ(runTraced({"-o", trace, "-e", "trace=openat"}).status, 0);
-  std::ifstream lines(trace);
-  int call = 0;
-  int unnamed = 0;
-  for (std::string line; std::getline(lines, line) && unnamed == 0;) {
-    if (line.starts_with("openat(")) ++call;
-    if (line.find("O_TMPFILE") != std::string::npos) unnamed = call;
-  }
-  std::filesystem::remove(trace);
+  const int unnamed = firstUnnamedFileCall(trace);
   ASSERT_GT(unnamed, 0);
   board.write("TOPTEN.ANS", kOldColour);
 

@@ -100,7 +100,7 @@ class PosixReplacementFile : public ReplacementFile {
       if (!lacksUnnamedFiles(errno)) failWithSystemError("cannot create", label_, errno);
       createNamed(mode);
     }
-    // The owner first: a change of owner would clear the mode's set-id bits, which it has none of.
+    // The owner before the mode, since a change of owner may take bits away from the mode.
     takeOwnerOfReplaced(fd_.get(), options_);
     if (fchmod(fd_.get(), mode) != 0) fail("cannot create");
   }
