@@ -1,6 +1,8 @@
 #include "input/drive_path.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "platform/ascii_case.h"
 #include "platform/files/host_path.h"
@@ -17,6 +19,28 @@ bool hasDriveLetter(const std::string& path) {
   return path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == ':';
 }
 
+/// `path`, from the top of a drive, with "." and ".." taken away as DOS takes them: ".." at the
+/// top of the drive stays there, so no path on a drive reaches above its directory.
+std::string withinDrive(std::string_view path) {
+  std::vector<std::string_view> names;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view name = path.substr(start, end - start);
+    start = end + 1;
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
+    }
+  }
+  std::string result;
+  for (const std::string_view name : names) (result += '/') += name;
+  // A path that names a directory ("C:", "C:\BBS\") keeps saying so.
+  if (names.empty() || path.ends_with('/') || path.ends_with("/.") || path.ends_with("/.."))
+    result += '/';
+  return result;
+}
+
 }  // namespace
 
 std::string drivePath(const std::string& path, const std::vector<DriveMapping>& drives,
@@ -30,8 +54,7 @@ std::string drivePath(const std::string& path, const std::vector<DriveMapping>& 
                      ":, which no --drive option maps to a directory (give --drive=" + letter +
                      ":DIRECTORY)");
   // "C:TOPTEN.ANS", relative to the drive's current directory, is taken from its top as well.
-  std::string rest = hostPath(path.substr(2));
-  if (!rest.starts_with('/')) rest.insert(0, 1, '/');
+  const std::string rest = withinDrive(hostPath(path.substr(2)));
   std::string directory = mapping->directory;
   while (directory.size() > 1 && directory.ends_with('/')) directory.pop_back();
   if (directory == "/") return rest;

@@ -7,13 +7,15 @@
 namespace tobulletin {
 namespace {
 
+struct DriveCase {
+  std::string path;  // as the board writes it
+  std::string host;
+};
+
 TEST(DrivePath, PutsAMappedDriveUnderItsDirectory) {
   const std::vector<DriveMapping> drives{
       {'C', "/srv/bbs"}, {'D', "/"}, {'E', "data/"}, {'C', "/srv/board"}};
-  const struct {
-    std::string path;
-    std::string host;
-  } cases[] = {
+  const DriveCase cases[] = {
       {"C:\\BBS\\GFILES\\TOPTEN.ANS", "/srv/board/BBS/GFILES/TOPTEN.ANS"},  // the later C wins
       {"c:\\bbs\\topten.ans", "/srv/board/bbs/topten.ans"},
       {"C:TOPTEN.ANS", "/srv/board/TOPTEN.ANS"},
@@ -24,6 +26,23 @@ TEST(DrivePath, PutsAMappedDriveUnderItsDirectory) {
       {"\\BBS\\TOPTEN.ANS", "/BBS/TOPTEN.ANS"},
       {"1:\\TOPTEN.ANS", "1:/TOPTEN.ANS"},  // not a drive letter
       {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(drivePath(c.path, drives, "bulletin"), c.host) << c.path;
+}
+
+TEST(DrivePath, StopsDotDotAtTheTopOfTheDrive) {
+  const std::vector<DriveMapping> drives{{'C', "/srv/bbs"}, {'D', "/"}, {'E', "data"}};
+  const DriveCase cases[] = {
+      {"C:\\..\\..\\etc\\passwd", "/srv/bbs/etc/passwd"},
+      {"C:..\\etc\\passwd", "/srv/bbs/etc/passwd"},
+      {"C:\\BBS\\..\\..\\TOPTEN.ANS", "/srv/bbs/TOPTEN.ANS"},
+      {"C:\\BBS\\GFILES\\..\\TOPTEN.ANS", "/srv/bbs/BBS/TOPTEN.ANS"},
+      {"C:\\.\\BBS\\.\\TOPTEN.ANS", "/srv/bbs/BBS/TOPTEN.ANS"},
+      {"C:\\BBS\\..", "/srv/bbs/"},
+      {"C:\\BBS\\", "/srv/bbs/BBS/"},
+      {"D:\\..\\TOPTEN.ANS", "/TOPTEN.ANS"},
+      {"E:\\..\\..\\TOPTEN.ANS", "data/TOPTEN.ANS"},
+      {"..\\TOPTEN.ANS", "../TOPTEN.ANS"},  // no drive: relative to the start, as before
   };
   for (const auto& c : cases) EXPECT_EQ(drivePath(c.path, drives, "bulletin"), c.host) << c.path;
 }

@@ -4,14 +4,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/files/board_lock.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/process/board_owner.h"
 #include "platform/process/environment.h"
 #include "platform/process/program_location.h"
 #include "platform/process/spawn_interpreter.h"
+#include "platform/run_failure.h"
 #include "platform/stops/signal_handlers.h"
 #include "platform/terminal/terminal_console.h"
 #include "run/options.h"
@@ -84,7 +87,14 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   failWritesOverTheSizeLimit();
   stopCleanlyOnTermination("tobulletin");
-  const BoardLock lock;
+  std::optional<BoardLock> lock;
+  try {
+    workAsBoardOwner();
+    lock.emplace();
+  } catch (const RunFailure& failure) {
+    std::fprintf(stderr, "tobulletin: %s\n", failure.what());
+    return 1;
+  }
   PosixFileSystem files;
   TerminalConsole console;
   SpawnInterpreter interpreter;

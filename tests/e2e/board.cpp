@@ -1,8 +1,10 @@
 #include "e2e/board.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,6 +26,27 @@ bool canTrace() {
       std::system("/usr/bin/strace -qq -o /dev/null /bin/true >/dev/null 2>&1") == 0;
   return traces;
 }
+
+int firstUnnamedFileCall(const std::filesystem::path& trace) {
+  std::ifstream lines(trace);
+  int call = 0;
+  int unnamed = 0;
+  for (std::string line; std::getline(lines, line) && unnamed == 0;) {
+    if (line.starts_with("openat(")) ++call;
+    if (line.find("O_TMPFILE") != std::string::npos) unnamed = call;
+  }
+  std::filesystem::remove(trace);
+  return unnamed;
+}
+
+BoardAccount boardAccount() {
+  const passwd* nobody = getpwnam("nobody");
+  const group* nogroup = getgrnam("nogroup");
+  if (nobody == nullptr || nogroup == nullptr)
+    throw std::runtime_error("no user nobody or no group nogroup");
+  return {nobody->pw_uid, nogroup->gr_gid};
+}
+
 namespace {
 
 std::vector<std::string> cleanEnvironment(const std::map<std::string, std::string>& added) {
@@ -131,6 +154,7 @@ std::map<std::string, std::string> Board::snapshot() const {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
     const std::string relative = std::filesystem::relative(entry.path(), root_).string();
+    if (relative == kLockFile) continue;
     files[relative] = entry.is_regular_file() ? read(relative) : "<dir>";
   }
   return files;

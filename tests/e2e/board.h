@@ -28,11 +28,26 @@ struct ProgramRun {
   std::function<void(pid_t)> whileRunning;  // called on a thread of its own with the program's pid
 };
 
+/// The lock file a run leaves in its start directory.
+inline constexpr const char* kLockFile = ".tobulletin.lock";
+
 /// Debian's strace, which aims a signal or a fault at one system call of a run.
 inline constexpr const char* kStrace = "/usr/bin/strace";
 
 /// Whether strace is installed and this machine lets it trace.
 bool canTrace();
+
+/// Which of the openat calls that strace wrote to `trace` (with -e trace=openat) is the first
+/// to ask for an unnamed file, counting from 1; 0 for none. The file is removed.
+int firstUnnamedFileCall(const std::filesystem::path& trace);
+
+/// The user and group that stand for the board's own account in tests run as root.
+struct BoardAccount {
+  uid_t user;
+  gid_t group;
+};
+/// nobody and nogroup; throws when the machine lacks them.
+BoardAccount boardAccount();
 
 /// What a failed run leaves on standard output: two bells and the one message.
 inline const std::string kTrapOutput =
@@ -58,7 +73,8 @@ class Board {
   /// the test's can run them (the build tree may lie where only its owner reaches); returns the
   /// copy of tobulletin.
   std::string copyProgramsForAnotherUser() const;
-  /// Every file below the board's top with its bytes.
+  /// Every file below the board's top with its bytes, but the board's lock file, which each run
+  /// leaves in its start directory.
   std::map<std::string, std::string> snapshot() const;
 
   /// Runs `program` with the board as its current directory.

@@ -35,7 +35,8 @@ class BulletinBoard : public ::testing::Test {
   std::vector<std::string> temporaryFiles() const {
     std::vector<std::string> names;
     for (const auto& item : std::filesystem::directory_iterator(board.root()))
-      if (item.path().filename().string().starts_with(".")) names.push_back(item.path());
+      if (item.path().filename().string().starts_with(".") && item.path().filename() != kLockFile)
+        names.push_back(item.path());
     return names;
   }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <future>
+#include <set>
 
 #include "e2e/board.h"
 #include "support/boards.h"
@@ -128,13 +129,17 @@ TEST_F(FaultBoard, TwoRunsAtOnceTakeTurns) {
   std::filesystem::copy_file(TOBULLETIN_SHELL, board.root() / "helper");
   auto first = std::async(std::launch::async, [&] { return run(slow); });
   auto second = std::async(std::launch::async, [&] { return run(slow); });
+  std::multiset<std::string> said;
   for (const ProgramResult& result : {first.get(), second.get()}) {
     EXPECT_EQ(result.out,
               "Processing User Number 1 with 1234 experience.\r\n"
               "Processing User Number 2 with 99 experience.\r\n");
-    EXPECT_EQ(result.err, "");
+    said.insert(result.err);
     EXPECT_EQ(result.status, 0);
   }
+  // The one that came second says it waits.
+  EXPECT_EQ(said, (std::multiset<std::string>{
+                      "", "tobulletin: waiting for another run on this board to end\n"}));
   EXPECT_FALSE(board.exists("userlist.txt"));
   EXPECT_NE(board.read("TOPTEN.ASC").find("Kestrel"), std::string::npos);
 }

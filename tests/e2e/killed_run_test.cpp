@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "e2e/board.h"
 #include "support/boards.h"
@@ -48,7 +47,8 @@ class KillBoard : public ::testing::Test {
     std::vector<std::string> names;
     for (const auto& item : std::filesystem::directory_iterator(board.root())) {
       const std::string name = item.path().filename();
-      if (name != "bulletin.cfg" && name != "users" && name != "TOPTEN.ANS" && name != "TOPTEN.ASC")
+      if (name != "bulletin.cfg" && name != "users" && name != "TOPTEN.ANS" &&
+          name != "TOPTEN.ASC" && name != kLockFile)
         names.push_back(name);
     }
     return names;
@@ -95,14 +95,7 @@ TEST_F(KillBoard, WithoutUnnamedFilesANamedTemporaryServesAndAKillLeavesItToTheN
   // Which of the run's openat calls asks for the colour bulletin's unnamed file.
   const std::filesystem::path trace = board.root().string() + ".trace";
   ASSERT_EQ(runTraced({"-o", trace, "-e", "trace=openat"}).status, 0);
-  std::ifstream lines(trace);
-  int call = 0;
-  int unnamed = 0;
-  for (std::string line; std::getline(lines, line) && unnamed == 0;) {
-    if (line.starts_with("openat(")) ++call;
-    if (line.find("O_TMPFILE") != std::string::npos) unnamed = call;
-  }
-  std::filesystem::remove(trace);
+  const int unnamed = firstUnnamedFileCall(trace);
   ASSERT_GT(unnamed, 0);
   board.write("TOPTEN.ANS", kOldColour);
 
@@ -115,8 +108,10 @@ TEST_F(KillBoard, WithoutUnnamedFilesANamedTemporaryServesAndAKillLeavesItToTheN
   ASSERT_EQ(leftovers().size(), 1u);
   EXPECT_TRUE(leftovers()[0].starts_with(".tobulletin."));
 
-  const ProgramResult fallback = runTraced(
-      {"-o", "/dev/null", "-e", "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed)});
+  // The clean-up opens the one leftover first, to see whether a run still holds it.
+  const ProgramResult fallback =
+      runTraced({"-o", "/dev/null", "-e",
+                 "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed + 1)});
   EXPECT_EQ(fallback.status, 0) << fallback.err;
   EXPECT_NE(board.read("TOPTEN.ANS").find("Automatic Bulletin Creator!"), std::string::npos);
   EXPECT_EQ(leftovers(), std::vector<std::string>{});

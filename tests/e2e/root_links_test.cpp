@@ -1,9 +1,7 @@
 // A nightly job run as root beside files that the board's own account can write: a symbolic
 // link that another user planted is never followed, root's own links are, and a run as any
 // other user follows its links as before.
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,12 +23,9 @@ class RootBoard : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "the link rule is root's";
-    const passwd* nobody = getpwnam("nobody");
-    const group* nogroup = getgrnam("nogroup");
-    ASSERT_NE(nobody, nullptr);
-    ASSERT_NE(nogroup, nullptr);
-    other = nobody->pw_uid;
-    otherGroup = nogroup->gr_gid;
+    const BoardAccount account = boardAccount();
+    other = account.user;
+    otherGroup = account.group;
     board.write("bulletin.cfg", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n");
     board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
     // The secret has the form of a player file, so that read as one its name would show.

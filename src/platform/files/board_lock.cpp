@@ -2,21 +2,85 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <thread>
 
 #include "platform/files/temporary_name.h"
+#include "platform/run_failure.h"
 
 namespace tobulletin {
+namespace {
 
-BoardLock::BoardLock() : directory_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-  if (!directory_.valid()) return;
+// Short enough that a run queued behind another starts soon after it, long enough to cost
+// nothing while it waits.
+constexpr std::chrono::milliseconds kPollStep{100};
+
+constexpr std::string_view kWaiting = "tobulletin: waiting for another run on this board to end\n";
+
+bool lockFileExists() {
+  struct stat status;
+  return fstatat(AT_FDCWD, kBoardLockName, &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+/// Opens the lock file, making it when it is missing; a link, a FIFO or a device planted under
+/// its name is refused rather than followed or waited on. Where the run may not make it, no
+/// descriptor: the run goes on unlocked to fail at its listing, which that directory refuses as
+/// well, and names it.
+FileDescriptor openLockFile() {
+  FileDescriptor file(openat(AT_FDCWD, kBoardLockName,
+                             O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                             0600));
+  const std::string named = std::string("board lock ") + kBoardLockName;
+  if (!file.valid()) {
+    const int error = errno;
+    if ((error == EACCES || error == EROFS) && !lockFileExists()) return file;
+    failWithSystemError("cannot open", named, error);
+  }
+  struct stat status;
+  if (fstat(file.get(), &status) != 0) failWithSystemError("cannot open", named, errno);
+  if (!S_ISREG(status.st_mode)) throw RunFailure("cannot open " + named + ": not a regular file");
+  return file;
+}
+
+/// One try at the lock; true also where the file system has no locks to take.
+bool tryLock(int fd) {
   int locked;
   do {
-    locked = flock(directory_.get(), LOCK_EX);
+    locked = flock(fd, LOCK_EX | LOCK_NB);
   } while (locked != 0 && errno == EINTR);
-  // Only under the lock are the temporaries here surely no other run's.
-  if (locked == 0) removeStaleTemporaries(directory_.get());
+  if (locked == 0 || errno == ENOLCK || errno == EOPNOTSUPP) return true;
+  if (errno != EWOULDBLOCK) failWithSystemError("cannot lock", kBoardLockName, errno);
+  return false;
+}
+
+}  // namespace
+
+BoardLock::BoardLock(std::chrono::milliseconds patience) : file_(openLockFile()) {
+  if (!file_.valid()) return;
+  // Tried in steps rather than waited for at once, so that the wait has an end; a stop signal
+  // ends the run during a step as at any other moment.
+  const auto giveUpAt = std::chrono::steady_clock::now() + patience;
+  bool said = false;
+  while (!tryLock(file_.get())) {
+    if (!said) {
+      [[maybe_unused]] const ssize_t written =
+          write(STDERR_FILENO, kWaiting.data(), kWaiting.size());
+      said = true;
+    }
+    if (std::chrono::steady_clock::now() >= giveUpAt) {
+      const auto seconds = std::chrono::ceil<std::chrono::seconds>(patience).count();
+      throw RunFailure("another run on this board still holds its lock " +
+                       std::string(kBoardLockName) + " after " + std::to_string(seconds) +
+                       " seconds; it may be stuck, or still at work");
+    }
+    std::this_thread::sleep_for(kPollStep);
+  }
+  // What killed runs left here goes now; a temporary that any run still holds stays.
+  removeAbandonedTemporaries(AT_FDCWD);
 }
 
 }  // namespace tobulletin

@@ -60,7 +60,8 @@ class ReplacementFile {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  /// Throws RunFailure when the file cannot be opened.
+  /// Throws RunFailure when the file cannot be opened, and for a run as root when another
+  /// account could change it: it is the configuration, which tells the run where to write.
   virtual std::unique_ptr<SequentialFile> openSequential(const std::string& path,
                                                          const FileLabel& label) = 0;
   /// Opens a file that the run had made for itself (the listing) and so never reaches through

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "platform/run_failure.h"
@@ -42,7 +41,7 @@ void failOnPath(std::string_view operation, std::string_view named, int error,
   message += named;
   message += ": ";
   if (const std::string what = blamed(blame, error); !what.empty()) message += what + ": ";
-  message += std::strerror(error);
+  message += systemReason(error);
   message += after;
   throw RunFailure(message);
 }

@@ -2,7 +2,6 @@
 
 #include <limits.h>
 #include <linux/magic.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -12,20 +11,12 @@
 #include "platform/files/directory_reader.h"
 #include "platform/files/path_failure.h"
 #include "platform/run_failure.h"
+#include "platform/user_database.h"
 
 namespace tobulletin {
 namespace {
 
 constexpr int kMostLinks = 40;  // as many as the kernel follows in one path
-
-std::string ownerName(uid_t owner) {
-  std::vector<char> buffer(4096);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-    return found->pw_name;
-  return "user " + std::to_string(owner);
-}
 
 /// The names of `path` to walk, never none: a path that names its start ("/", ".") walks ".".
 std::deque<WalkName> namesOf(const std::string& path, bool shown) {
@@ -194,7 +185,7 @@ bool PathWalker::followLink(Walk& walk) {
   const std::string linkPath = shown ? joinPath(walk.shown, name) : walk.shown;
   if (rootRule_ && status.st_uid != 0)
     throw RunFailure(std::string(walk.operation) + " " + labelOfMissing(walk) + ": symbolic link " +
-                     linkPath + " belongs to " + ownerName(status.st_uid) +
+                     linkPath + " belongs to " + userName(status.st_uid) +
                      ", and a run as root follows only links that root owns; run the job as the "
                      "board's user (User= in its unit), or let root own the link");
   if (++walk.links > kMostLinks) fail(walk, ELOOP);

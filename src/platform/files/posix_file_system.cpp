@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/files/root_trust.h"
 #include "platform/run_failure.h"
 
 namespace tobulletin {
@@ -53,28 +54,40 @@ std::unique_ptr<PositionedFile> regularFile(FileDescriptor fd, std::string_view 
 PosixFileSystem::PosixFileSystem()
     : startDirectory_(open(".", kDirectoryFlags)),
       startKey_(startDirectory_.valid() ? keyOf(startDirectory_.get()) : DirectoryKey{}),
-      walker_(geteuid() == 0, startKey_),
+      rootRule_(geteuid() == 0),
+      walker_(rootRule_, startKey_),
       newFileMode_(modeForNewFiles()) {
   if (!startDirectory_.valid()) failWithSystemError("cannot open", "the start directory", errno);
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openSequential(const std::string& path,
                                                                 const FileLabel& label) {
-  return openForReading(path, label, false);
+  // What it holds tells root where to write, so under the root rule no other account may
+  // change it.
+  return openForReading(path, label, false, rootRule_);
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openOwnFile(const std::string& path,
                                                              const FileLabel& label) {
-  return openForReading(path, label, true);
+  return openForReading(path, label, true, false);
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openForReading(const std::string& path,
                                                                 const FileLabel& label,
-                                                                bool linkIsRefused) {
+                                                                bool linkIsRefused,
+                                                                bool rootsAlone) {
   Walk walk = walker_.startWalk(path, label, "cannot open");
-  FileDescriptor fd(walker_.openLastName(walk, O_RDONLY | O_CLOEXEC, linkIsRefused));
+  // Never waits: a FIFO or a device keeps O_NONBLOCK, so a read that would block fails at once.
+  FileDescriptor fd(
+      walker_.openLastName(walk, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, linkIsRefused));
   if (!fd.valid()) walker_.fail(walk, errno, errno != ENOENT);
-  return sequentialFile(std::move(fd), label.kind, walker_.shownPathOf(walk, walk.found));
+  std::string shown = walker_.shownPathOf(walk, walk.found);
+  if (rootsAlone) {
+    struct stat status;
+    if (fstat(fd.get(), &status) != 0) walker_.fail(walk, errno, true);
+    refuseChangeableByOthers(status, label.kind, shown);
+  }
+  return sequentialFile(std::move(fd), label.kind, std::move(shown));
 }
 
 std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::string& path,
@@ -129,20 +142,32 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
     if (S_ISDIR(type)) failWithSystemError("cannot create", named, EISDIR);
     if (!S_ISREG(type)) {
       // A device or a FIFO such as /dev/null cannot be replaced by renaming, and must never be.
+      // The open never waits: a FIFO that nobody reads fails with ENXIO. Writes then block as
+      // they should, for a reader that is slow.
       FileDescriptor fd(openat(walk.directory, target.name.c_str(),
-                               O_WRONLY | O_TRUNC | O_CLOEXEC | (target.viaLink ? 0 : O_NOFOLLOW)));
+                               O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                                   (target.viaLink ? 0 : O_NOFOLLOW)));
       if (!fd.valid()) failWithSystemError("cannot create", named, errno);
+      const int flags = fcntl(fd.get(), F_GETFL);
+      if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        failWithSystemError("cannot create", named, errno);
       return inPlaceFile(std::move(fd), named);
     }
-    mode = type & 07777;
+    // Only the permission bits: a set-id bit the old file's owner set must never come with a
+    // file of the run's.
+    mode = type & 0777;
   }
   FileDescriptor directory(openat(walk.directory, ".", kDirectoryFlags));
   if (!directory.valid()) failWithSystemError("cannot create", named, errno);
   // The board's lock has cleared the start directory of leftovers already.
   const bool beyondTheLock = keyOf(directory.get()) != startKey_;
-  return replacementIn(std::move(directory), target.name, mode,
-                       {.sync = !how.ownFile, .removeLeftovers = !how.ownFile && beyondTheLock},
-                       named);
+  return replacementIn(
+      std::move(directory), target.name, mode,
+      {.sync = !how.ownFile,
+       .removeLeftovers = !how.ownFile && beyondTheLock,
+       .owner = target.existing ? target.existing->st_uid : static_cast<uid_t>(-1),
+       .group = target.existing ? target.existing->st_gid : static_cast<gid_t>(-1)},
+      named);
 }
 
 PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {

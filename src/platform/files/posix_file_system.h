@@ -21,8 +21,9 @@ struct FoundDirectory {
 };
 
 /// The file system of the machine, every path walked by a PathWalker. When the run's effective
-/// user is root, a symbolic link on any path is followed only when root owns it; for other
-/// users, links are followed as the system follows them.
+/// user is root, a symbolic link on any path is followed only when root owns it, and the
+/// configuration (openSequential) is read only when no other account could change it; for
+/// other users, links are followed as the system follows them.
 class PosixFileSystem : public FileSystem {
  public:
   /// Keeps the current directory open as the start directory.
@@ -57,8 +58,10 @@ class PosixFileSystem : public FileSystem {
   int statusIn(int directory, const std::string& name, struct stat& status) const;
 
  private:
+  /// Opens `path` to read; with `rootsAlone`, refuses a file that an account other than root
+  /// could change.
   std::unique_ptr<SequentialFile> openForReading(const std::string& path, const FileLabel& label,
-                                                 bool linkIsRefused);
+                                                 bool linkIsRefused, bool rootsAlone);
   /// How a replacement finds its target.
   struct Replacing {
     bool ownFile = false;     // the run's own file: a link there is replaced, never followed
@@ -81,6 +84,7 @@ class PosixFileSystem : public FileSystem {
 
   FileDescriptor startDirectory_;
   DirectoryKey startKey_;
+  bool rootRule_;  // the run's effective user is root
   PathWalker walker_;
   mode_t newFileMode_;
 };

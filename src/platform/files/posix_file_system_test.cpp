@@ -8,26 +8,15 @@
 #include <fstream>
 
 #include "platform/run_failure.h"
+#include "support/current_scratch_directory.h"
 
 namespace tobulletin {
 namespace {
 
 namespace fs = std::filesystem;
 
-/// A temporary directory that is the current directory while the test runs.
-class PosixFileSystemTest : public ::testing::Test {
+class PosixFileSystemTest : public testing::CurrentScratchDirectory {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "posixfs.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(root_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(root_);
-  }
   static void put(const fs::path& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path().empty() ? "." : path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -42,9 +31,6 @@ class PosixFileSystemTest : public ::testing::Test {
     while (const std::size_t got = file.read(buffer, sizeof buffer)) bytes.append(buffer, got);
     return bytes;
   }
-
-  fs::path root_;
-  fs::path previous_;
 };
 
 TEST_F(PosixFileSystemTest, ResolvesEachComponentIgnoringCaseExactNameFirst) {
@@ -157,6 +143,26 @@ TEST_F(PosixFileSystemTest, ReplacementTakesEffectOnlyOnCommitAndKeepsTheMode) {
   }
   EXPECT_EQ(get("OLD.ASC"), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(PosixFileSystemTest, ReplacementTakesNoSetIdBitAndKeepsTheOwnerWhereTheRunMay) {
+  put("TOPTEN.ASC", "old");
+  struct stat before;
+  ASSERT_EQ(stat("TOPTEN.ASC", &before), 0);
+  // As root, another owner and group; otherwise the run's own, which it keeps anyway.
+  const uid_t owner = geteuid() == 0 ? 65534 : before.st_uid;
+  const gid_t group = geteuid() == 0 ? 65534 : before.st_gid;
+  ASSERT_EQ(chown("TOPTEN.ASC", owner, group), 0);
+  ASSERT_EQ(chmod("TOPTEN.ASC", 07775), 0);
+  PosixFileSystem files;
+  auto file = files.replaceFile("TOPTEN.ASC", "plain bulletin");
+  file->write("new");
+  file->commit();
+  struct stat after;
+  ASSERT_EQ(stat("TOPTEN.ASC", &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0775u);
+  EXPECT_EQ(after.st_uid, owner);
+  EXPECT_EQ(after.st_gid, group);
 }
 
 TEST_F(PosixFileSystemTest, NewFileGetsTheUmaskModeAndALinkKeepsWorking) {

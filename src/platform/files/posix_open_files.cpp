@@ -71,10 +71,20 @@ bool lacksUnnamedFiles(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
+/// Hands the new file `fd` to the old file's owner and group where the run may: root gives
+/// both, any other user only a group it belongs to. Where that is refused (not a member, a file
+/// system that keeps no owners), the file stays the run's, as a new file would be.
+void takeOwnerOfReplaced(int fd, const ReplacementOptions& options) {
+  const uid_t owner = geteuid() == 0 ? options.owner : static_cast<uid_t>(-1);
+  if (owner == static_cast<uid_t>(-1) && options.group == static_cast<gid_t>(-1)) return;
+  [[maybe_unused]] const int refused = fchown(fd, owner, options.group);
+}
+
 /// A file that replaces `name` in `directory`. It is written unnamed (O_TMPFILE), so a run that
 /// dies before commit leaves nothing; on commit it gets a short temporary name and is renamed
 /// over the target. Where the file system has no unnamed files, it is a named temporary file
-/// from the start. While a temporary name exists, a signal that ends the run removes it.
+/// from the start. While a temporary name exists, a signal that ends the run removes it, and
+/// the file is held (holdInUse) so that no run's clean-up takes it for a killed run's.
 class PosixReplacementFile : public ReplacementFile {
  public:
   PosixReplacementFile(FileDescriptor directory, std::string name, mode_t mode,
@@ -83,12 +93,16 @@ class PosixReplacementFile : public ReplacementFile {
         target_(std::move(name)),
         label_(std::move(label)),
         options_(options) {
-    if (options_.removeLeftovers) removeOldTemporaries(directory_.get());
+    if (options_.removeLeftovers) removeAbandonedTemporaries(directory_.get());
     fd_ = FileDescriptor(openat(directory_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    if (!fd_.valid()) {
+    if (fd_.valid()) {
+      holdInUse(fd_.get());  // before it has a name, so no clean-up ever sees it unheld
+    } else {
       if (!lacksUnnamedFiles(errno)) failInDirectory("cannot create");
       createNamed(mode);
     }
+    // The owner before the mode, since a change of owner may take bits away from the mode.
+    takeOwnerOfReplaced(fd_.get(), options_);
     if (fchmod(fd_.get(), mode) != 0) fail("cannot create");
   }
 
@@ -106,6 +120,9 @@ class PosixReplacementFile : public ReplacementFile {
   void commit() override {
     if (options_.sync && fsync(fd_.get()) != 0) fail("cannot write");
     if (temporary_.empty()) giveName();
+    // The hold lasts while any descriptor of the file is open: this one keeps it past the close,
+    // whose result tells whether the writes reached the disk, until the rename is done.
+    const FileDescriptor held(fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
     if (fd_.close() != 0) fail("cannot write");
     if (renameat(directory_.get(), temporary_.c_str(), directory_.get(), target_.c_str()) != 0)
       failInDirectory("cannot replace");
@@ -129,8 +146,11 @@ class PosixReplacementFile : public ReplacementFile {
       const std::string name = newTemporaryName();
       fd_ = FileDescriptor(openat(directory_.get(), name.c_str(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-      if (fd_.valid()) return holdTemporary(name);
-      if (errno != EEXIST) failInDirectory("cannot create");
+      // A named file can only be held once it exists; a clean-up in that instant removes it,
+      // which the hold finds out, and another name is tried.
+      if (fd_.valid() && holdNamedInUse(directory_.get(), name, fd_.get()))
+        return holdTemporary(name);
+      if (!fd_.valid() && errno != EEXIST) failInDirectory("cannot create");
     }
     failWithSystemError("cannot create", label_, EEXIST);
   }

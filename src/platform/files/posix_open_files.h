@@ -22,10 +22,14 @@ struct ReplacementOptions {
   /// Whether commit waits until the bytes are on disk: a bulletin must survive a power cut, a
   /// listing that is deleted a moment later need not.
   bool sync = true;
-  /// Whether old temporaries that a killed earlier run left beside the target are removed first
-  /// (removeOldTemporaries): for a directory beyond the board's lock, which the lock has not
-  /// cleared already.
+  /// Whether the temporaries that killed runs left beside the target are removed first
+  /// (removeAbandonedTemporaries): for a directory beyond the board's lock, which the lock has
+  /// not cleared already.
   bool removeLeftovers = false;
+  /// The owner and group of the file replaced, which the new file takes where the run may; -1
+  /// keeps the run's own, as for a file that did not exist.
+  uid_t owner = static_cast<uid_t>(-1);
+  gid_t group = static_cast<gid_t>(-1);
 };
 
 /// Writes a file of `mode` that takes the place of `name` in the open `directory` on commit, so

@@ -1,16 +1,18 @@
 #include "platform/files/temporary_name.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <ctime>
+#include <cerrno>
 #include <string>
 
 #include "platform/files/directory_reader.h"
+#include "platform/files/file_descriptor.h"
 
 namespace tobulletin {
 namespace {
@@ -20,22 +22,37 @@ constexpr std::size_t kRandomLength = 6;
 constexpr std::string_view kAlphabet =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
-// A run writes a bulletin in well under a second; an hour-old temporary is no run's any more.
-constexpr std::time_t kAbandonedAfterSeconds = 60 * 60;
-
 bool inAlphabet(char c) {
   return kAlphabet.find(c) != std::string_view::npos;
 }
 
-/// Removes the temporaries in `directory` for which `removable(directory, name)` holds.
-template <typename Removable>
-void removeTemporaries(int directory, Removable removable) {
-  DirectoryReader reader(directory);
-  while (const std::optional<std::string_view> entry = reader.next()) {
-    const std::string name(*entry);
-    if (isTemporaryName(name) && removable(directory, name.c_str()))
-      unlinkat(directory, name.c_str(), 0);
-  }
+/// flock, again after a signal; true also where the file system has no locks to take.
+bool lock(int fd, int operation) {
+  int locked;
+  do {
+    locked = flock(fd, operation);
+  } while (locked != 0 && errno == EINTR);
+  return locked == 0 || errno == ENOLCK || errno == EOPNOTSUPP;
+}
+
+/// Whether `name` in `directory` is still the file open as `fd`.
+bool nameLeadsTo(int directory, const char* name, int fd) {
+  struct stat named;
+  struct stat open;
+  return fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+/// Removes `name` from `directory` when it is a regular file that nobody holds. The hold is
+/// tried without waiting, and the name checked again under it: a creator that lost the race to
+/// hold its new file sees the name gone, and makes another.
+void removeIfAbandoned(int directory, const char* name) {
+  const FileDescriptor fd(
+      openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat status;
+  if (!fd.valid() || fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+  if (nameLeadsTo(directory, name, fd.get())) unlinkat(directory, name, 0);
 }
 
 }  // namespace
@@ -58,17 +75,23 @@ bool isTemporaryName(std::string_view name) {
   return std::all_of(name.begin(), name.end(), inAlphabet);
 }
 
-void removeStaleTemporaries(int directory) {
-  removeTemporaries(directory, [](int, const char*) { return true; });
+void holdInUse(int fd) {
+  lock(fd, LOCK_EX);
 }
 
-void removeOldTemporaries(int directory) {
-  const std::time_t now = std::time(nullptr);
-  removeTemporaries(directory, [now](int in, const char* name) {
-    struct stat status;
-    return fstatat(in, name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-           now - status.st_mtime > kAbandonedAfterSeconds;
-  });
+bool holdNamedInUse(int directory, const std::string& name, int fd) {
+  // Between the create and the hold a clean-up may take the new file for abandoned. The hold
+  // waits for such a clean-up to let go, and the name tells afterwards whether it struck.
+  return lock(fd, LOCK_EX) && nameLeadsTo(directory, name.c_str(), fd);
+}
+
+void removeAbandonedTemporaries(int directory) {
+  DirectoryReader reader(directory);
+  while (const std::optional<std::string_view> entry = reader.next()) {
+    if (!isTemporaryName(*entry)) continue;
+    const std::string name(*entry);
+    removeIfAbandoned(directory, name.c_str());
+  }
 }
 
 }  // namespace tobulletin

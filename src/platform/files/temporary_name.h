@@ -13,14 +13,19 @@ std::string newTemporaryName();
 /// True for names that newTemporaryName gives.
 bool isTemporaryName(std::string_view name);
 
-/// Removes every file of the temporary pattern in the open directory `directory`: a run that
-/// was killed between naming a replacement and renaming it leaves one. Only a run that holds
-/// the lock on `directory` calls this, so none of them is another run's. Best effort.
-void removeStaleTemporaries(int directory);
+/// Marks the temporary open as `fd` as in use, for as long as any descriptor of it stays open,
+/// so that no clean-up removes it: an exclusive flock, taken before the file has a name where
+/// it can (an unnamed file). Best effort where the file system cannot lock.
+void holdInUse(int fd);
 
-/// As removeStaleTemporaries, for a directory beyond the board's lock (a text directory or a
-/// web root that several boards write into): only temporaries untouched for an hour go, since
-/// a younger one may be another board's run at work. Best effort.
-void removeOldTemporaries(int directory);
+/// As holdInUse, for a file just created as `name` in `directory`: false when a clean-up
+/// removed that name in the instant before the hold, and the file must be made afresh under
+/// another name.
+bool holdNamedInUse(int directory, const std::string& name, int fd);
+
+/// Removes every regular file of the temporary pattern in the open directory `directory` that
+/// no live process holds: a run that was killed between naming a replacement and renaming it
+/// leaves one, and one that is held is another run's at work. Best effort.
+void removeAbandonedTemporaries(int directory);
 
 }  // namespace tobulletin

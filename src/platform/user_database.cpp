@@ -1,0 +1,52 @@
+#include "platform/user_database.h"
+
+#include <grp.h>
+#include <pwd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace tobulletin {
+namespace {
+
+/// Calls the reentrant lookup `lookup(entry, buffer, size, found)` with a buffer that grows
+/// until the entry fits; nullptr when there is none.
+template <typename Entry, typename Lookup>
+const Entry* lookUp(Entry& entry, std::vector<char>& buffer, Lookup lookup) {
+  for (buffer.resize(4096);; buffer.resize(buffer.size() * 2)) {
+    Entry* found = nullptr;
+    const int error = lookup(&entry, buffer.data(), buffer.size(), &found);
+    if (error != ERANGE || buffer.size() >= (1u << 20)) return error == 0 ? found : nullptr;
+  }
+}
+
+}  // namespace
+
+std::optional<UserEntry> findUser(uid_t user) {
+  passwd entry{};
+  std::vector<char> buffer;
+  const passwd* found =
+      lookUp(entry, buffer, [user](passwd* into, char* bytes, std::size_t size, passwd** result) {
+        return getpwuid_r(user, into, bytes, size, result);
+      });
+  if (found == nullptr) return std::nullopt;
+  return UserEntry{found->pw_name, found->pw_gid};
+}
+
+std::string userName(uid_t user) {
+  const std::optional<UserEntry> entry = findUser(user);
+  return entry ? entry->name : "user " + std::to_string(user);
+}
+
+std::string groupName(gid_t group) {
+  struct group entry {};
+  std::vector<char> buffer;
+  const struct group* found =
+      lookUp(entry, buffer,
+             [group](struct group* into, char* bytes, std::size_t size, struct group** result) {
+               return getgrgid_r(group, into, bytes, size, result);
+             });
+  return found != nullptr ? found->gr_name : "group " + std::to_string(group);
+}
+
+}  // namespace tobulletin
