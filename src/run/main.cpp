@@ -12,7 +12,7 @@
 #include "platform/process/environment.h"
 #include "platform/process/program_location.h"
 #include "platform/process/spawn_interpreter.h"
-#include "platform/stops/signal_handlers.h"
+#include "platform/stops/stop_signals.h"
 #include "platform/terminal/terminal_console.h"
 #include "run/options.h"
 #include "run/run_sequence.h"

@@ -15,7 +15,7 @@
 #include "platform/files/write_all.h"
 #include "platform/process/parent_watch.h"
 #include "platform/run_failure.h"
-#include "platform/stops/signal_handlers.h"
+#include "platform/stops/stop_signals.h"
 #include "shell/dir_command.h"
 #include "shell/dir_listing.h"
 #include "shell/host_directory.h"

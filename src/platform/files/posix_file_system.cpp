@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/run_failure.h"
+#include "platform/stops/stop_signals.h"
 
 namespace tobulletin {
 namespace {
@@ -251,6 +252,24 @@ std::string PosixFileSystem::resolve(const std::string& path) {
     resolved = joinPath(resolved, used);
   }
   return resolved;
+}
+
+namespace {
+
+class PosixRemovalOnStop : public RemovalOnStop {
+ public:
+  explicit PosixRemovalOnStop(const std::string& path) : guard_(AT_FDCWD, path) {}
+
+ private:
+  FileRemovedOnStop guard_;
+};
+
+}  // namespace
+
+std::unique_ptr<RemovalOnStop> PosixFileSystem::removeOnStop(const std::string& path) {
+  // By the name as written, where the command interpreter makes it: a stop during the run's
+  // walks finds the current directory where the run left it.
+  return std::make_unique<PosixRemovalOnStop>(path);
 }
 
 }  // namespace tobulletin
