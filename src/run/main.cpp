@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/process/environment.h"
 #include "platform/process/program_location.h"
 #include "platform/process/spawn_interpreter.h"
+#include "platform/run_failure.h"
 #include "platform/stops/stop_signals.h"
 #include "platform/terminal/terminal_console.h"
 #include "run/options.h"
@@ -49,9 +51,9 @@ int printInformation(const std::string& text) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+/// The program from its command line to its exit status; what fails outside the run sequence
+/// throws.
+int runProgram(int argc, char** argv) {
   using namespace tobulletin;
   const ParsedCommandLine line = parseCommandLine({argv + 1, argv + argc});
   if (!line.options) {
@@ -83,4 +85,19 @@ int main(int argc, char** argv) {
                               options.quiet,       options.drives,       options.htmlPath,
                               options.jsonPath};
   return runSequence(invocation, platform);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // What fails before the run sequence, such as a start directory that cannot be opened, has
+  // no trap to go through: its cause is the one line.
+  try {
+    return runProgram(argc, argv);
+  } catch (const tobulletin::RunFailure& failure) {
+    std::fprintf(stderr, "tobulletin: %s\n", failure.what());
+  } catch (const std::bad_alloc&) {
+    std::fputs("tobulletin: out of memory\n", stderr);
+  }
+  return 1;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,9 +73,8 @@ void writeListing(const DirCommand& command, PosixFileSystem& files) {
   out.close();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+/// The helper from its command line to its exit status; a failure throws.
+int runHelper(int argc, char** argv) {
   failWritesOverTheSizeLimit();
   stopCleanlyOnTermination("tobulletin-shell");
   parentWatch::endWithParent();
@@ -89,12 +89,21 @@ int main(int argc, char** argv) {
     std::fputs("Bad command or file name\r\n", stderr);
     return 1;
   }
+  PosixFileSystem files;
+  writeListing(*command, files);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // tobulletin shows the last line written here as the cause of a failed listing.
   try {
-    PosixFileSystem files;
-    writeListing(*command, files);
+    return runHelper(argc, argv);
   } catch (const RunFailure& failure) {
     std::fprintf(stderr, "tobulletin-shell: %s\n", failure.what());
-    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fputs("tobulletin-shell: out of memory\n", stderr);
   }
-  return 0;
+  return 1;
 }

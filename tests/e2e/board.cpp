@@ -155,6 +155,11 @@ ProgramResult Board::run(const std::string& program, const ProgramRun& how) cons
                          static_cast<rlim_t>(how.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (how.addressSpaceLimit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(how.addressSpaceLimit),
+                         static_cast<rlim_t>(how.addressSpaceLimit)};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     if (chdir(root_.c_str()) != 0) _exit(126);
     execve(program.c_str(), pointers(words).data(), pointers(environment).data());
     _exit(127);

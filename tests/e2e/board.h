@@ -25,7 +25,8 @@ struct ProgramRun {
   std::vector<std::string> arguments;
   std::optional<std::string> input;  // standard input as a pipe holding these bytes, then closed
   std::map<std::string, std::string> environment;  // added to a small clean environment
-  long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, SIGXFSZ left as it is; -1 for none
+  long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes, SIGXFSZ left as it is; -1 for none
+  long addressSpaceLimit = -1;  // RLIMIT_AS in bytes, as `ulimit -v` sets it; -1 for none
   std::function<void(pid_t)> whileRunning;  // called on a thread of its own with the program's pid
 };
 
