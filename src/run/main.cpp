@@ -57,8 +57,8 @@ int runProgram(int argc, char** argv) {
   using namespace tobulletin;
   const ParsedCommandLine line = parseCommandLine({argv + 1, argv + argc});
   if (!line.options) {
-    std::fprintf(stderr, "tobulletin: %s\nTry 'tobulletin --help' for more information.\n",
-                 line.usageError.c_str());
+    if (!line.usageError.empty()) std::fprintf(stderr, "tobulletin: %s\n", line.usageError.c_str());
+    std::fputs("Try 'tobulletin --help' for more information.\n", stderr);
     return 2;
   }
   const Options& options = *line.options;
