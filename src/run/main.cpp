@@ -81,10 +81,7 @@ int runProgram(int argc, char** argv) {
   TerminalConsole console;
   SpawnInterpreter interpreter;
   PlatformServices platform{files, console, interpreter};
-  const Invocation invocation{options.commandTail, environmentEntries(), listingHelperPath(),
-                              options.quiet,       options.drives,       options.htmlPath,
-                              options.jsonPath};
-  return runSequence(invocation, platform);
+  return runSequence(options, {environmentEntries(), listingHelperPath()}, platform);
 }
 
 }  // namespace
