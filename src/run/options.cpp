@@ -2,8 +2,9 @@
 
 #include <getopt.h>
 
-#include <cctype>
 #include <string_view>
+
+#include "platform/ascii_case.h"
 
 namespace tobulletin {
 namespace {
@@ -19,10 +20,8 @@ const option kLongOptions[] = {
 
 /// "C:/srv/bbs" as drive C and its directory; nothing for any other form.
 std::optional<DriveMapping> driveMappingOf(const std::string& value) {
-  if (value.size() < 3 || value[1] != ':' || !std::isalpha(static_cast<unsigned char>(value[0])))
-    return std::nullopt;
-  return DriveMapping{static_cast<char>(std::toupper(static_cast<unsigned char>(value[0]))),
-                      value.substr(2)};
+  if (value.size() < 3 || value[1] != ':' || !isAsciiLetter(value[0])) return std::nullopt;
+  return DriveMapping{asciiUpper(value[0]), value.substr(2)};
 }
 
 }  // namespace
