@@ -90,7 +90,7 @@ class FileSystem {
   /// As removeFile; false when there is no such file. Throws on any other failure.
   virtual bool removeFileIfPresent(const std::string& path, const FileLabel& label) = 0;
   /// Has a stop remove `path`, a file of the run's own in the current directory, by the name
-  /// as written, until the returned guard goes.
+  /// as written, until the returned guard goes; the run stays in that directory meanwhile.
   virtual std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) = 0;
   virtual void changeDirectory(const std::string& path) = 0;
   /// Makes the directory the run started in current again, whatever the changes on the way

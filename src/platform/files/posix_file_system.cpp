@@ -267,8 +267,8 @@ class PosixRemovalOnStop : public RemovalOnStop {
 }  // namespace
 
 std::unique_ptr<RemovalOnStop> PosixFileSystem::removeOnStop(const std::string& path) {
-  // By the name as written, where the command interpreter makes it: a stop during the run's
-  // walks finds the current directory where the run left it.
+  // Relative to the directory that is current when the stop comes, which is the one the file
+  // was made in for as long as the guard lives.
   return std::make_unique<PosixRemovalOnStop>(path);
 }
 
