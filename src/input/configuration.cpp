@@ -17,9 +17,7 @@ std::string writtenConfigurationPath(std::string_view commandTail) {
 }
 
 std::string configurationPath(std::string_view commandTail) {
-  std::string path = writtenConfigurationPath(commandTail);
-  std::transform(path.begin(), path.end(), path.begin(), asciiUpper);
-  return path;
+  return asciiUpper(writtenConfigurationPath(commandTail));
 }
 
 BulletinConfig readConfiguration(FileSystem& files, const std::string& path,

@@ -1,10 +1,7 @@
 #include "input/directory_scan.h"
 
-#include <fcntl.h>
-
 #include "input/field_reader.h"
 #include "input/listing_command.h"
-#include "platform/stops/interrupt_cleanup.h"
 
 namespace tobulletin {
 namespace {
@@ -30,9 +27,9 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
   // this run's; every one of another letter case would be found in its place.
   while (files.removeFileIfPresent(path, kListingKind)) {
   }
-  // From here on a listing in the start directory is this run's own, for a stop to remove; a
-  // failure before it is deleted keeps it registered through the trap.
-  const std::size_t listingSlot = interruptCleanup::removeFileOnSignal(AT_FDCWD, kListingFile);
+  // From here on a listing in the start directory is this run's own, for a stop to remove. One
+  // that a failure leaves is removed by the next run, as one a killed run leaves.
+  const auto listingRemovedOnStop = files.removeOnStop(path);
   runListingCommand(interpreter, program, kListingCommand);
   {
     const auto listing = files.openOwnFile(path, kListingKind);
@@ -45,7 +42,6 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
     }
   }
   files.removeFile(path, kListingKind);
-  interruptCleanup::keepFile(listingSlot);  // nothing left to remove
 }
 
 }  // namespace tobulletin

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "platform/run_failure.h"
@@ -90,9 +91,11 @@ TEST(DirectoryScan, RanksEveryPlayerOfALargeBoard) {
 
 TEST(DirectoryScan, RunsTheListingCommandThenReadsAndDeletesTheListing) {
   FakePlatform platform;
+  std::multiset<std::string> removedOnStopWhileListing;
   platform.interpreter.onRun = [&] {
     platform.files.log.push_back("run");
     platform.files.files["userlist.txt"] = kHeading;
+    removedOnStopWhileListing = platform.files.removedOnStop;
   };
   PlayerTable table;
   scanPlayerDirectory(platform.files, platform.interpreter, {"/bin/command"}, table);
@@ -104,6 +107,9 @@ TEST(DirectoryScan, RunsTheListingCommandThenReadsAndDeletesTheListing) {
                                      "remove userlist.txt"};
   EXPECT_EQ(platform.files.log, log);
   EXPECT_TRUE(platform.files.files.empty());
+  // A stop while the interpreter lists removes the listing; once it is deleted, nothing is left.
+  EXPECT_EQ(removedOnStopWhileListing, std::multiset<std::string>{"userlist.txt"});
+  EXPECT_TRUE(platform.files.removedOnStop.empty());
 }
 
 TEST(DirectoryScan, AnOldListingIsDeletedBeforeTheInterpreterStartsSoThatNoneIsRead) {

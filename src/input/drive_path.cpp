@@ -11,10 +11,6 @@
 namespace tobulletin {
 namespace {
 
-bool isAsciiLetter(char c) {
-  return asciiUpper(c) >= 'A' && asciiUpper(c) <= 'Z';
-}
-
 bool hasDriveLetter(const std::string& path) {
   return path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == ':';
 }

@@ -1,7 +1,5 @@
 #include "input/player_loop.h"
 
-#include <algorithm>
-
 #include "input/player_record.h"
 #include "output/progress_line.h"
 #include "platform/ascii_case.h"
@@ -17,9 +15,7 @@ constexpr std::string_view kPlayerKind = "player file";
 void processPlayer(std::size_t n, FileSystem& files, PlayerTable& table, TopTenTable& topTen,
                    PrintChannel& console) {
   Player& player = table.players[n];
-  std::string path(player.fileStem.view());
-  std::transform(path.begin(), path.end(), path.begin(), asciiUpper);
-  path += ".DAT";
+  const std::string path = asciiUpper(player.fileStem.view()) + ".DAT";
   // One read takes all the file holds for the bulletins; a file that has gone reads as empty.
   const std::unique_ptr<PositionedFile> file = files.openPositioned(path, kPlayerKind);
   const RecordPrefix prefix = file ? RecordPrefix(*file) : RecordPrefix();

@@ -1,11 +1,32 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace tobulletin {
 
-/// The capital of an ASCII small letter; every other byte as it is. The board's system folds
-/// only these letters: bytes 128 to 255 are glyphs of its character set.
+// The board's system folds only the ASCII letters: bytes 128 to 255 are glyphs of its
+// character set, and stay as they are whatever the host's locale.
+
+inline bool isAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+/// The capital of an ASCII small letter; every other byte as it is.
 inline char asciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+/// The small letter of an ASCII capital; every other byte as it is.
+inline char asciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/// `text` with its ASCII small letters made capitals.
+inline std::string asciiUpper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = asciiUpper(c);
+  return result;
 }
 
 }  // namespace tobulletin

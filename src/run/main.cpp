@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,7 +15,7 @@
 #include "platform/process/program_location.h"
 #include "platform/process/spawn_interpreter.h"
 #include "platform/run_failure.h"
-#include "platform/stops/signal_handlers.h"
+#include "platform/stops/stop_signals.h"
 #include "platform/terminal/terminal_console.h"
 #include "run/options.h"
 #include "run/run_sequence.h"
@@ -62,14 +62,14 @@ int printInformation(const std::string& text) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+/// The program from its command line to its exit status; what fails outside the run sequence
+/// throws.
+int runProgram(int argc, char** argv) {
   using namespace tobulletin;
   const ParsedCommandLine line = parseCommandLine({argv + 1, argv + argc});
   if (!line.options) {
-    std::fprintf(stderr, "tobulletin: %s\nTry 'tobulletin --help' for more information.\n",
-                 line.usageError.c_str());
+    if (!line.usageError.empty()) std::fprintf(stderr, "tobulletin: %s\n", line.usageError.c_str());
+    std::fputs("Try 'tobulletin --help' for more information.\n", stderr);
     return 2;
   }
   const Options& options = *line.options;
@@ -87,20 +87,26 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   failWritesOverTheSizeLimit();
   stopCleanlyOnTermination("tobulletin");
-  std::optional<BoardLock> lock;
-  try {
-    workAsBoardOwner();
-    lock.emplace();
-  } catch (const RunFailure& failure) {
-    std::fprintf(stderr, "tobulletin: %s\n", failure.what());
-    return 1;
-  }
+  workAsBoardOwner();
+  const BoardLock lock;
   PosixFileSystem files;
   TerminalConsole console;
   SpawnInterpreter interpreter;
   PlatformServices platform{files, console, interpreter};
-  const Invocation invocation{options.commandTail, environmentEntries(), listingHelperPath(),
-                              options.quiet,       options.drives,       options.htmlPath,
-                              options.jsonPath};
-  return runSequence(invocation, platform);
+  return runSequence(options, {environmentEntries(), listingHelperPath()}, platform);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // What fails before the run sequence, such as a start directory that cannot be opened, has
+  // no trap to go through: its cause is the one line.
+  try {
+    return runProgram(argc, argv);
+  } catch (const tobulletin::RunFailure& failure) {
+    std::fprintf(stderr, "tobulletin: %s\n", failure.what());
+  } catch (const std::bad_alloc&) {
+    std::fputs("tobulletin: out of memory\n", stderr);
+  }
+  return 1;
 }

@@ -2,15 +2,16 @@
 
 #include <getopt.h>
 
-#include <cctype>
 #include <string_view>
+
+#include "platform/ascii_case.h"
 
 namespace tobulletin {
 namespace {
 
 enum LongOnly { kDrive = 256, kHtml, kJson };
 
-constexpr const char* kShortOptions = ":hVqC:";
+constexpr const char* kShortOptions = "hVqC:";
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},           {"version", no_argument, nullptr, 'V'},
     {"quiet", no_argument, nullptr, 'q'},          {"directory", required_argument, nullptr, 'C'},
@@ -19,33 +20,14 @@ const option kLongOptions[] = {
 
 /// "C:/srv/bbs" as drive C and its directory; nothing for any other form.
 std::optional<DriveMapping> driveMappingOf(const std::string& value) {
-  if (value.size() < 3 || value[1] != ':' || !std::isalpha(static_cast<unsigned char>(value[0])))
-    return std::nullopt;
-  return DriveMapping{static_cast<char>(std::toupper(static_cast<unsigned char>(value[0]))),
-                      value.substr(2)};
-}
-
-/// How getopt_long names the option that `argument` holds, for a usage error.
-std::string optionWord(const std::string& argument) {
-  return argument.substr(0, argument.find('='));
-}
-
-/// True when `word` is a long option (or an abbreviation of one) that getopt_long reports as
-/// `found`; 0 stands for a long option it does not know.
-bool isLongOption(const std::string& word, int found) {
-  if (!word.starts_with("--") || word == "--") return false;
-  if (found == 0) return true;
-  const std::string name = optionWord(word).substr(2);
-  for (const option* known = kLongOptions; known->name != nullptr; ++known) {
-    if (known->val == found && std::string_view(known->name).starts_with(name)) return true;
-  }
-  return false;
+  if (value.size() < 3 || value[1] != ':' || !isAsciiLetter(value[0])) return std::nullopt;
+  return DriveMapping{asciiUpper(value[0]), value.substr(2)};
 }
 
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words{"tobulletin"};
+  std::vector<std::string> words{"tobulletin"};  // how getopt_long's messages name the program
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -54,13 +36,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
   Options options;
   optind = 0;  // getopt keeps its place in globals; 0 starts it afresh
-  opterr = 0;  // the usage error is reported by the caller
+  opterr = 1;  // its own messages, which name an ambiguous abbreviation's candidates
   for (;;) {
     const int found = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
     if (found == -1) break;
-    // A long option's word has been taken whole, and permuted into place, by the time getopt
-    // reports on it; a short one may still be in the middle of its word.
-    const std::string word = argv[static_cast<std::size_t>(optind - 1)];
     switch (found) {
       case 'h':
         options.help = true;
@@ -88,18 +67,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       case kJson:
         options.jsonPath = optarg;
         break;
-      case ':':
-        if (isLongOption(word, optopt))
-          return {std::nullopt, "option '" + optionWord(word) + "' requires an argument"};
-        return {std::nullopt,
-                std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'"};
-      default:
-        if (!isLongOption(word, optopt))
-          return {std::nullopt,
-                  std::string("invalid option -- '") + static_cast<char>(optopt) + "'"};
-        if (optopt != 0)
-          return {std::nullopt, "option '" + optionWord(word) + "' doesn't allow an argument"};
-        return {std::nullopt, "unrecognized option '" + optionWord(word) + "'"};
+      default:  // getopt_long has told what is wrong
+        return {std::nullopt, ""};
     }
   }
   for (int i = optind; i < argc; ++i) {

@@ -20,14 +20,18 @@ struct Options {
   std::string commandTail;           // the operands joined by single blanks
 };
 
-/// The command line read, or the reason it cannot be (a usage error).
+/// The command line read, or nothing after a usage error.
 struct ParsedCommandLine {
   std::optional<Options> options;
-  std::string usageError;  // e.g. "unrecognized option '--x'"; empty when options is set
+  /// The cause of a usage error of our own, e.g. a drive mapping of the wrong form; empty when
+  /// getopt_long has told its own on standard error already.
+  std::string usageError;
 };
 
 /// Reads `arguments` (without the program's name) in the GNU style with getopt_long: options are
-/// case-sensitive and may stand among the operands; "--" ends them.
+/// case-sensitive, may stand among the operands and may be abbreviated; "--" ends them. A
+/// usage error of getopt_long's own is told on standard error in its words, as
+/// "tobulletin: unrecognized option '--x'".
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace tobulletin

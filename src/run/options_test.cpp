@@ -38,9 +38,23 @@ TEST(CommandLine, EveryOptionInItsShortAndLongForm) {
   EXPECT_TRUE(parsed({"-V"}).version);
 }
 
+/// What a usage error tells on standard error before the hint at --help: getopt_long's own
+/// message, or the cause of ours.
+std::string usageErrorOf(const std::vector<std::string>& arguments) {
+  ::testing::internal::CaptureStderr();
+  const ParsedCommandLine line = parseCommandLine(arguments);
+  std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(line.options) << arguments.back();
+  if (!line.usageError.empty()) told += "tobulletin: " + line.usageError + "\n";
+  return told;
+}
+
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
       {{"--x"}, "unrecognized option '--x'"},
+      // An abbreviation of two options names both, in getopt_long's order.
+      {{"--h"}, "option '--h' is ambiguous; possibilities: '--help' '--html'"},
+      {{"--d=x"}, "option '--d=x' is ambiguous; possibilities: '--directory' '--drive'"},
       {{"--HELP"}, "unrecognized option '--HELP'"},
       {{"-x"}, "invalid option -- 'x'"},
       {{"-C"}, "option requires an argument -- 'C'"},
@@ -50,14 +64,11 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       // After operands, which getopt moves aside as it goes, and after other options.
       {{"board.cfg", "--x"}, "unrecognized option '--x'"},
       {{"a", "b", "--quiet=1"}, "option '--quiet' doesn't allow an argument"},
-      {{"board.cfg", "--dir"}, "option '--dir' requires an argument"},
+      {{"board.cfg", "--dir"}, "option '--directory' requires an argument"},
       {{"--quiet", "-xq"}, "invalid option -- 'x'"},
   };
-  for (const auto& [arguments, error] : cases) {
-    const ParsedCommandLine line = parseCommandLine(arguments);
-    EXPECT_FALSE(line.options) << arguments.back();
-    EXPECT_EQ(line.usageError, error);
-  }
+  for (const auto& [arguments, error] : cases)
+    EXPECT_EQ(usageErrorOf(arguments), "tobulletin: " + error + "\n");
 }
 
 }  // namespace

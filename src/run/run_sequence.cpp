@@ -36,15 +36,16 @@ using EditionWriter = std::string (*)(const PlayerTable& table, const TopTenTabl
 
 class BulletinRun {
  public:
-  BulletinRun(const Invocation& invocation, PlatformServices& platform)
-      : invocation_(invocation),
+  BulletinRun(const Options& options, const ProcessSettings& process, PlatformServices& platform)
+      : options_(options),
+        process_(process),
         platform_(platform),
         console_(platform.console),
-        progress_(invocation.quiet ? static_cast<PrintChannel&>(silent_) : console_) {}
+        progress_(options.quiet ? static_cast<PrintChannel&>(silent_) : console_) {}
 
   int runSequence() {
     // A quiet run shows nothing unless it fails, so it leaves the screen as it found it.
-    if (!invocation_.quiet) platform_.console.clear();
+    if (!options_.quiet) platform_.console.clear();
     int status = 0;
     try {
       runSteps();
@@ -61,26 +62,24 @@ class BulletinRun {
  private:
   /// The job in its fixed order. Every failure throws and ends it.
   void runSteps() {
-    config_ = readConfiguration(platform_.files, writtenConfigurationPath(invocation_.commandTail),
-                                invocation_.drives);
+    config_ = readConfiguration(platform_.files, writtenConfigurationPath(options_.commandTail),
+                                options_.drives);
     scanPlayerDirectory(platform_.files, platform_.interpreter,
-                        commandInterpreter(invocation_.environment, invocation_.listingHelper),
-                        players_);
+                        commandInterpreter(process_.environment, process_.listingHelper), players_);
     platform_.files.changeDirectory(std::string(kPlayerDirectory));
     for (std::size_t n = 1; n <= players_.playerCount(); ++n)
       processPlayer(n, platform_.files, players_, topTen_, progress_);
     platform_.files.returnToStart();
     writeBulletin(config_.colourBulletinPath, "colour bulletin", writeColourBulletin);
     writeBulletin(config_.plainBulletinPath, "plain bulletin", writePlainBulletin);
-    writeEdition(invocation_.htmlPath, "web edition", htmlEdition);
-    writeEdition(invocation_.jsonPath, "script edition", jsonEdition);
+    writeEdition(options_.htmlPath, "web edition", htmlEdition);
+    writeEdition(options_.jsonPath, "script edition", jsonEdition);
   }
 
   /// The bulletin stays open in the run until it is complete, so that endRun can drop it when
   /// a failure cuts it short.
   void writeBulletin(const std::string& path, std::string_view kind, BulletinWriter write) {
-    bulletin_ =
-        openOutput(platform_.files, drivePath(path, invocation_.drives, kind), {kind, path});
+    bulletin_ = openOutput(platform_.files, drivePath(path, options_.drives, kind), {kind, path});
     write(*bulletin_, players_, topTen_);
     closeOutput(*bulletin_);
     bulletin_.reset();
@@ -122,7 +121,8 @@ class BulletinRun {
     return status;
   }
 
-  const Invocation& invocation_;
+  const Options& options_;
+  const ProcessSettings& process_;
   PlatformServices& platform_;
   ConsoleChannel console_;
   SilentChannel silent_;
@@ -135,8 +135,9 @@ class BulletinRun {
 
 }  // namespace
 
-int runSequence(const Invocation& invocation, PlatformServices& platform) {
-  return BulletinRun(invocation, platform).runSequence();
+int runSequence(const Options& options, const ProcessSettings& process,
+                PlatformServices& platform) {
+  return BulletinRun(options, process, platform).runSequence();
 }
 
 }  // namespace tobulletin

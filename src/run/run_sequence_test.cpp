@@ -26,13 +26,12 @@ class BoardRun : public ::testing::Test {
     };
   }
   int run(std::vector<std::string> environment = {}) {
-    return runSequence({" cfg.txt", std::move(environment), "helper"}, platform.services);
+    return runSequence({.commandTail = " cfg.txt"}, {std::move(environment), "helper"},
+                       platform.services);
   }
   int runWithEditions(const std::string& htmlPath, const std::string& jsonPath) {
-    Invocation invocation{" cfg.txt", {}, "helper"};
-    invocation.htmlPath = htmlPath;
-    invocation.jsonPath = jsonPath;
-    return runSequence(invocation, platform.services);
+    return runSequence({.htmlPath = htmlPath, .jsonPath = jsonPath, .commandTail = " cfg.txt"},
+                       {{}, "helper"}, platform.services);
   }
 
   testing::FakePlatform platform;

@@ -1,5 +1,7 @@
 #include "shell/dos_name.h"
 
+#include "platform/ascii_case.h"
+
 namespace tobulletin {
 namespace {
 
@@ -20,14 +22,6 @@ bool fitsPart(std::string_view part, std::size_t limit) {
 
 }  // namespace
 
-std::string capitalised(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
-}
-
 std::optional<DosName> dosNameOf(std::string_view hostName) {
   for (const char c : hostName) {
     if (isForbidden(c)) return std::nullopt;
@@ -35,12 +29,12 @@ std::optional<DosName> dosNameOf(std::string_view hostName) {
   const std::size_t dot = hostName.find('.');
   const std::string_view stem = hostName.substr(0, dot);
   if (!fitsPart(stem, kStemLimit)) return std::nullopt;
-  if (dot == std::string_view::npos) return DosName{capitalised(stem), ""};
+  if (dot == std::string_view::npos) return DosName{asciiUpper(stem), ""};
   // A trailing dot or a second dot has no 8.3 form that leads back to this file.
   const std::string_view extension = hostName.substr(dot + 1);
   if (extension.find('.') != std::string_view::npos) return std::nullopt;
   if (!fitsPart(extension, kExtensionLimit)) return std::nullopt;
-  return DosName{capitalised(stem), capitalised(extension)};
+  return DosName{asciiUpper(stem), asciiUpper(extension)};
 }
 
 }  // namespace tobulletin

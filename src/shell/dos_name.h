@@ -19,7 +19,4 @@ struct DosName {
 /// never allowed in a name. Only ASCII letters are made capitals.
 std::optional<DosName> dosNameOf(std::string_view hostName);
 
-/// `text` with the ASCII letters made capitals; every other byte as it is.
-std::string capitalised(std::string_view text);
-
 }  // namespace tobulletin

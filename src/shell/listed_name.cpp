@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
+
 namespace tobulletin {
 namespace {
 
 constexpr int kFirstColumnBit = 15;
-constexpr char kCaseDistance = 'a' - 'A';
-
-bool isSmallLetter(char c) {
-  return c >= 'a' && c <= 'z';
-}
 
 }  // namespace
 
@@ -24,7 +21,7 @@ ListedName::ListedName(const DosName& name, std::string_view hostName) {
   const std::size_t dot = hostName.find('.');
   unsigned smallLetters = 0;
   for (std::size_t at = 0; at < hostName.size(); ++at) {
-    if (at == dot || !isSmallLetter(hostName[at])) continue;
+    if (at == dot || asciiUpper(hostName[at]) == hostName[at]) continue;
     const std::size_t column = at < dot ? at : kStemWidth + at - dot - 1;
     smallLetters |= 1u << (kFirstColumnBit - column);
   }
@@ -50,7 +47,7 @@ std::string ListedName::hostName() const {
   for (std::size_t at = 0; at < host.size(); ++at) {
     if (at == dot) continue;
     const std::size_t column = at < dot ? at : kStemWidth + at - dot - 1;
-    if (smallLetters & 1u << (kFirstColumnBit - column)) host[at] += kCaseDistance;
+    if (smallLetters & 1u << (kFirstColumnBit - column)) host[at] = asciiLower(host[at]);
   }
   return host;
 }

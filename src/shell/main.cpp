@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@
 #include "platform/files/write_all.h"
 #include "platform/process/parent_watch.h"
 #include "platform/run_failure.h"
-#include "platform/stops/signal_handlers.h"
+#include "platform/stops/stop_signals.h"
 #include "shell/dir_command.h"
 #include "shell/dir_listing.h"
 #include "shell/host_directory.h"
@@ -63,9 +64,8 @@ void writeListing(const DirCommand& command, PosixFileSystem& files) {
   out.close();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+/// The helper from its command line to its exit status; a failure throws.
+int runHelper(int argc, char** argv) {
   failWritesOverTheSizeLimit();
   stopCleanlyOnTermination("tobulletin-shell");
   parentWatch::endWithParent();
@@ -83,12 +83,21 @@ int main(int argc, char** argv) {
     std::fputs("Bad command or file name\r\n", stderr);
     return 1;
   }
+  PosixFileSystem files;
+  writeListing(*command, files);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // tobulletin shows the last line written here as the cause of a failed listing.
   try {
-    PosixFileSystem files;
-    writeListing(*command, files);
+    return runHelper(argc, argv);
   } catch (const RunFailure& failure) {
     std::fprintf(stderr, "tobulletin-shell: %s\n", failure.what());
-    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fputs("tobulletin-shell: out of memory\n", stderr);
   }
-  return 0;
+  return 1;
 }

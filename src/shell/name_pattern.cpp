@@ -1,11 +1,13 @@
 #include "shell/name_pattern.h"
 
+#include "platform/ascii_case.h"
+
 namespace tobulletin {
 namespace {
 
 /// One part of the pattern as a template of `width` characters, each a capital or '?'.
 std::string partTemplate(std::string_view part, std::size_t width) {
-  std::string result = capitalised(part.substr(0, width));
+  std::string result = asciiUpper(part.substr(0, width));
   const std::size_t star = result.find('*');
   if (star != std::string::npos) result.resize(star);
   result.resize(width, star != std::string::npos ? '?' : ' ');

@@ -179,6 +179,11 @@ ProgramResult Board::run(const std::string& program, const ProgramRun& how) cons
                          static_cast<rlim_t>(how.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (how.addressSpaceLimit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(how.addressSpaceLimit),
+                         static_cast<rlim_t>(how.addressSpaceLimit)};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     if (chdir(root_.c_str()) != 0) _exit(126);
     execve(program.c_str(), pointers(words).data(), pointers(environment).data());
     _exit(127);
@@ -195,14 +200,15 @@ ProgramResult Board::run(const std::string& program, const ProgramRun& how) cons
   if (watcher.joinable()) watcher.join();
   int status = 0;
   waitpid(child, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + result.signal;
   return result;
 }
 
 std::string Board::runOnTerminal(const std::string& program,
                                  const std::vector<std::string>& arguments,
                                  const std::string& typed,
-                                 const std::function<void(pid_t)>& whileRunning,
+                                 const std::function<void(pid_t, int)>& whileRunning,
                                  termios* modesLeft) const {
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -218,7 +224,7 @@ std::string Board::runOnTerminal(const std::string& program,
     _exit(127);
   }
   std::thread watcher;
-  if (whileRunning) watcher = std::thread(whileRunning, child);
+  if (whileRunning) watcher = std::thread(whileRunning, child, master);
   writeAll(master, typed);
   std::string shown;
   for (;;) {

@@ -16,7 +16,8 @@ namespace tobulletin::testing {
 struct ProgramResult {
   std::string out;
   std::string err;
-  int status = -1;
+  int status = -1;  // as a shell shows it: 128 plus the signal's number after a death by signal
+  int signal = 0;   // the signal that ended the program; 0 when it exited
 };
 
 /// How to start a program for a test.
@@ -24,7 +25,8 @@ struct ProgramRun {
   std::vector<std::string> arguments;
   std::optional<std::string> input;  // standard input as a pipe holding these bytes, then closed
   std::map<std::string, std::string> environment;  // added to a small clean environment
-  long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, SIGXFSZ left as it is; -1 for none
+  long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes, SIGXFSZ left as it is; -1 for none
+  long addressSpaceLimit = -1;  // RLIMIT_AS in bytes, as `ulimit -v` sets it; -1 for none
   std::function<void(pid_t)> whileRunning;  // called on a thread of its own with the program's pid
 };
 
@@ -80,11 +82,12 @@ class Board {
   /// Runs `program` with the board as its current directory.
   ProgramResult run(const std::string& program, const ProgramRun& how) const;
   /// Runs `program` on a pseudo-terminal of 25 rows and 80 columns; returns what it showed.
-  /// `whileRunning` is called on a thread of its own with the program's pid; `modesLeft`, when
-  /// given, receives the terminal's modes as the program left them.
+  /// `whileRunning` is called on a thread of its own with the program's pid and the terminal's
+  /// side to type into later; `modesLeft`, when given, receives the terminal's modes as the
+  /// program left them.
   std::string runOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
                             const std::string& typed,
-                            const std::function<void(pid_t)>& whileRunning = {},
+                            const std::function<void(pid_t, int)>& whileRunning = {},
                             termios* modesLeft = nullptr) const;
 
  private:

@@ -108,6 +108,9 @@ TEST(ConfigurationRun, AUsageErrorExits2WithoutTheTrap) {
   EXPECT_EQ(board.run(TOBULLETIN_PROGRAM, {.arguments = {"--x"}}).err,
             "tobulletin: unrecognized option '--x'\n"
             "Try 'tobulletin --help' for more information.\n");
+  EXPECT_EQ(board.run(TOBULLETIN_PROGRAM, {.arguments = {"--h", "bulletin.cfg"}}).err,
+            "tobulletin: option '--h' is ambiguous; possibilities: '--help' '--html'\n"
+            "Try 'tobulletin --help' for more information.\n");
   EXPECT_EQ(board.snapshot(), before);
 }
 

@@ -32,6 +32,23 @@ class FaultBoard : public ::testing::Test {
     EXPECT_EQ(board.read("users/KESTREL.DAT"), playerFile({"Kestrel", 1234, 12, 250}));
   }
 
+  /// Whether unprivilegedRun can be had: root needs setpriv to become another user.
+  static bool canRunUnprivileged() {
+    return geteuid() != 0 || std::filesystem::exists("/usr/bin/setpriv");
+  }
+
+  /// The command line of a run of the board by a user whom permissions bind: root, which
+  /// reads and writes anywhere, hands the run to nobody.
+  std::vector<std::string> unprivilegedRun() const {
+    if (geteuid() != 0) return {TOBULLETIN_PROGRAM, "bulletin.cfg"};
+    return {"/usr/bin/setpriv",
+            "--reuid=65534",
+            "--regid=65534",
+            "--clear-groups",
+            board.copyProgramsForAnotherUser(),
+            "bulletin.cfg"};
+  }
+
   Board board;
 };
 
@@ -74,13 +91,8 @@ TEST_F(FaultBoard, AListingHelperThatFailsNamesItsOwnCauseAsTheOneLine) {
 
 TEST_F(FaultBoard, AStartDirectoryThatCannotBeWrittenIsTheOneCause) {
   namespace fs = std::filesystem;
-  std::vector<std::string> command{TOBULLETIN_PROGRAM, "bulletin.cfg"};
-  if (geteuid() == 0) {  // root writes anywhere: the run goes to an unprivileged user
-    if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv";
-    command.front() = board.copyProgramsForAnotherUser();
-    command.insert(command.begin(),
-                   {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-  }
+  if (!canRunUnprivileged()) GTEST_SKIP() << "needs setpriv";
+  const std::vector<std::string> command = unprivilegedRun();
   const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                         fs::perms::others_exec;
   fs::permissions(board.root(), readOnly);
@@ -92,6 +104,26 @@ TEST_F(FaultBoard, AStartDirectoryThatCannotBeWrittenIsTheOneCause) {
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   EXPECT_TRUE(result.err.starts_with("tobulletin: tobulletin-shell: ")) << result.err;
   EXPECT_NE(result.err.find("Permission denied"), std::string::npos) << result.err;
+}
+
+TEST_F(FaultBoard, AStartDirectoryThatCannotBeOpenedIsOneLineBeforeTheRun) {
+  namespace fs = std::filesystem;
+  // The run starts in a directory that it may not read, as nobody does in root's of mode 0700.
+  fs::permissions(board.root(), fs::perms(0755));
+  fs::create_directory(board.root() / "closed");
+  if (!canRunUnprivileged()) GTEST_SKIP() << "needs setpriv";
+  const std::vector<std::string> program = unprivilegedRun();
+  // The shell enters the directory before it is closed, and root's stays readable to its owner.
+  const std::string mode = geteuid() == 0 ? "0700" : "0000";
+  std::vector<std::string> arguments{"-c", "cd closed && chmod " + mode + " . && exec \"$@\"",
+                                     "sh"};
+  arguments.insert(arguments.end(), program.begin(), program.end());
+  const ProgramResult result = board.run("/bin/sh", {.arguments = arguments, .input = "k"});
+  fs::permissions(board.root() / "closed", fs::perms::owner_all);
+  EXPECT_EQ(result.err, "tobulletin: cannot open the start directory: Permission denied\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.out, "");
 }
 
 TEST_F(FaultBoard, AListingLineOverTheLongestField) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <fstream>
 #include <regex>
 
 #include "e2e/board.h"
@@ -196,6 +197,33 @@ TEST(Shell, HelpPrintsTheUsageOnStandardOutput) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "Usage: tobulletin-shell /C \"dir PATTERN [>FILE]\"\n");
   EXPECT_EQ(result.err, "");
+}
+
+TEST(Shell, OutOfMemoryIsItsOwnLineAtAnyAddressSpaceLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitized build needs more address space than any small limit";
+#endif
+  const Board board;
+  std::filesystem::create_directory(board.root() / "users");
+  for (int player = 0; player < 30000; ++player)
+    std::ofstream(board.root() / "users" / ("P" + std::to_string(player) + ".DAT"));
+  // From too little to load the helper at all up to enough for the whole listing: on the way
+  // the listing does not fit, wherever that lies on this machine.
+  int outOfMemory = 0;
+  bool listed = false;
+  for (long kibibytes = 4000; kibibytes <= 16000 && !listed; kibibytes += 200) {
+    const ProgramResult result =
+        board.run(TOBULLETIN_SHELL,
+                  {.arguments = {"/C", kListingCommand}, .addressSpaceLimit = kibibytes * 1024});
+    listed = result.status == 0;
+    if (result.status == 127 || listed) continue;
+    EXPECT_EQ(result.err, "tobulletin-shell: out of memory\n") << kibibytes << " KiB";
+    EXPECT_EQ(result.status, 1) << kibibytes << " KiB";
+    EXPECT_FALSE(board.exists("userlist.txt")) << kibibytes << " KiB";
+    ++outOfMemory;
+  }
+  EXPECT_GT(outOfMemory, 0);
+  EXPECT_TRUE(listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(

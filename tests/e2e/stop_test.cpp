@@ -3,6 +3,7 @@
 // goes with it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -96,6 +97,7 @@ class StoppedRun : public ::testing::Test {
                        const std::string& signalName, int signalNumber,
                        const std::map<std::string, std::string>& before) const {
     EXPECT_EQ(result.status, 128 + signalNumber);
+    EXPECT_EQ(result.signal, signalNumber);
     EXPECT_EQ(result.err, program + ": stopped by " + signalName + "\n");
     EXPECT_EQ(result.out.find('\a'), std::string::npos) << result.out;
     EXPECT_EQ(boardFiles(), before);
@@ -144,6 +146,25 @@ TEST_F(StoppedRun, AnInterpreterThatIgnoresTheStopIsKilled) {
   EXPECT_TRUE(isGone(interpreter));
 }
 
+TEST_F(StoppedRun, CtrlCOnATerminalEndsAShellLoopOverBoards) {
+  const auto before = boardFiles();
+  const fs::path started = board.root() / "tools" / "listing.started";
+  const std::string slow =
+      board.writeScript("slow.sh", "touch \"" + started.string() + "\"\nexec sleep 10\n");
+  // bash waits to see how the run ended and goes on when it exited: dash would end the loop
+  // at Ctrl-C whatever the run did.
+  const std::string loop = "for b in 1 2; do COMSPEC='" + slow + "' '" + TOBULLETIN_PROGRAM +
+                           "' bulletin.cfg; echo next; done";
+  const std::string shown =
+      board.runOnTerminal("/bin/bash", {"-c", loop}, "", [&](pid_t, int terminal) {
+        if (!waitFor([&] { return fs::exists(started); }, 10s)) return;
+        if (write(terminal, "\x03", 1) != 1) ADD_FAILURE() << "cannot type on the terminal";
+      });
+  EXPECT_EQ(shown.find("next"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("tobulletin: stopped by SIGINT"), std::string::npos) << shown;
+  EXPECT_EQ(boardFiles(), before);
+}
+
 TEST_F(StoppedRun, ASigtermDuringThePlayerLoopLeavesTheBulletinsAsTheyWere) {
   if (!canTrace()) GTEST_SKIP() << "needs strace, and a machine that lets it trace";
   const auto before = boardFiles();
@@ -171,6 +192,7 @@ TEST_F(StoppedRun, ASigtermWhileABulletinIsWrittenLeavesOnlyTheBulletinsAlreadyR
   // The colour bulletin has been replaced, the plain one not.
   const ProgramResult result = stopAtFsync("2");
   EXPECT_EQ(result.status, 128 + SIGTERM);
+  EXPECT_EQ(result.signal, SIGTERM);
   EXPECT_EQ(result.err, "tobulletin: stopped by SIGTERM\n");
   auto after = boardFiles();
   EXPECT_NE(after["TOPTEN.ANS"].find("Kestrel"), std::string::npos);

@@ -25,7 +25,7 @@ TEST(TrapOnATerminal, AStopDuringThePauseGivesTheTerminalItsModesBack) {
   termios modes{};
   const std::string shown = board.runOnTerminal(
       TOBULLETIN_PROGRAM, {"missing.cfg"}, "",
-      [](pid_t program) {
+      [](pid_t program, int) {
         std::this_thread::sleep_for(std::chrono::seconds(1));  // the pause lasts four
         kill(program, SIGTERM);
       },

@@ -110,6 +110,25 @@ bool FakeFileSystem::removeFileIfPresent(const std::string& path, const FileLabe
   return files.erase(fullPath(path)) == 1;
 }
 
+namespace {
+
+class FakeRemovalOnStop : public RemovalOnStop {
+ public:
+  FakeRemovalOnStop(std::multiset<std::string>& held, std::string path)
+      : held_(held), at_(held.insert(std::move(path))) {}
+  ~FakeRemovalOnStop() override { held_.erase(at_); }
+
+ private:
+  std::multiset<std::string>& held_;
+  std::multiset<std::string>::iterator at_;
+};
+
+}  // namespace
+
+std::unique_ptr<RemovalOnStop> FakeFileSystem::removeOnStop(const std::string& path) {
+  return std::make_unique<FakeRemovalOnStop>(removedOnStop, fullPath(path));
+}
+
 void FakeFileSystem::changeDirectory(const std::string& path) {
   log.push_back("cd " + path);
   if (!directories.contains(fullPath(path)))

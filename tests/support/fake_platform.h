@@ -56,6 +56,7 @@ class FakeFileSystem : public FileSystem {
   std::vector<std::size_t> writeSizes;  // of every write into a replacement file
   bool failWrites = false;              // a full disk: every write into a replacement fails
   bool failDiscards = false;            // a device error while a replacement is dropped
+  std::multiset<std::string> removedOnStop;  // what a stop would remove now, by full path
 
   std::unique_ptr<SequentialFile> openSequential(const std::string& path,
                                                  const FileLabel& label) override;
@@ -72,6 +73,8 @@ class FakeFileSystem : public FileSystem {
   void removeFile(const std::string& path, const FileLabel& label) override;
   /// Logged as "remove if present PATH".
   bool removeFileIfPresent(const std::string& path, const FileLabel& label) override;
+  /// Holds the full path in removedOnStop while the guard lives.
+  std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) override;
   void changeDirectory(const std::string& path) override;
   void returnToStart() override;
 

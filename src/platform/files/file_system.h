@@ -53,6 +53,13 @@ class ReplacementFile {
   virtual void discard() = 0;
 };
 
+/// While it lives, a stop of the run removes a file the run has made; when it goes, the file is
+/// the run's to keep or remove.
+class RemovalOnStop {
+ public:
+  virtual ~RemovalOnStop() = default;
+};
+
 /// Everything the run asks of the file system. Paths use '/' and are relative to the current
 /// directory; each component is matched without regard to ASCII letter case, because the
 /// board's data come from a file system that tells no case apart. Failure messages read
@@ -83,6 +90,9 @@ class FileSystem {
   virtual void removeFile(const std::string& path, const FileLabel& label) = 0;
   /// As removeFile; false when there is no such file. Throws on any other failure.
   virtual bool removeFileIfPresent(const std::string& path, const FileLabel& label) = 0;
+  /// Has a stop remove `path`, a file of the run's own in the current directory, by the name
+  /// as written, until the returned guard goes; the run stays in that directory meanwhile.
+  virtual std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) = 0;
   virtual void changeDirectory(const std::string& path) = 0;
   /// Makes the directory the run started in current again, whatever the changes on the way
   /// went through (a symbolic link's ".." is the target's parent, not the start directory).

@@ -10,6 +10,7 @@
 
 #include "platform/files/root_trust.h"
 #include "platform/run_failure.h"
+#include "platform/stops/stop_signals.h"
 
 namespace tobulletin {
 namespace {
@@ -257,6 +258,24 @@ std::optional<FoundDirectory> PosixFileSystem::openDirectory(const std::string& 
 
 int PosixFileSystem::statusIn(int directory, const std::string& name, struct stat& status) const {
   return walker_.statusIn(directory, name.c_str(), status);
+}
+
+namespace {
+
+class PosixRemovalOnStop : public RemovalOnStop {
+ public:
+  explicit PosixRemovalOnStop(const std::string& path) : guard_(AT_FDCWD, path) {}
+
+ private:
+  FileRemovedOnStop guard_;
+};
+
+}  // namespace
+
+std::unique_ptr<RemovalOnStop> PosixFileSystem::removeOnStop(const std::string& path) {
+  // Relative to the directory that is current when the stop comes, which is the one the file
+  // was made in for as long as the guard lives.
+  return std::make_unique<PosixRemovalOnStop>(path);
 }
 
 }  // namespace tobulletin

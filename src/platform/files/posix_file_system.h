@@ -45,6 +45,7 @@ class PosixFileSystem : public FileSystem {
                                                    const FileLabel& label) override;
   void removeFile(const std::string& path, const FileLabel& label) override;
   bool removeFileIfPresent(const std::string& path, const FileLabel& label) override;
+  std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) override;
   /// A failure names the directory it looked in.
   void changeDirectory(const std::string& path) override;
   void returnToStart() override;

@@ -6,14 +6,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/files/path_failure.h"
 #include "platform/files/temporary_name.h"
 #include "platform/files/write_all.h"
 #include "platform/run_failure.h"
-#include "platform/stops/interrupt_cleanup.h"
-#include "platform/stops/signal_handlers.h"
+#include "platform/stops/stop_signals.h"
 
 namespace tobulletin {
 namespace {
@@ -176,12 +176,11 @@ class PosixReplacementFile : public ReplacementFile {
   /// next run.
   void holdTemporary(const std::string& name) {
     temporary_ = name;
-    slot_ = interruptCleanup::removeFileOnSignal(directory_.get(), name);
+    removedOnStop_.emplace(directory_.get(), name);
   }
 
   void forgetTemporary() {
-    interruptCleanup::keepFile(slot_);
-    slot_ = interruptCleanup::kNoSlot;
+    removedOnStop_.reset();
     temporary_.clear();
   }
 
@@ -215,8 +214,8 @@ class PosixReplacementFile : public ReplacementFile {
   std::string target_;
   std::string label_;
   ReplacementOptions options_;
-  std::string temporary_;  // the temporary name while one exists
-  std::size_t slot_ = interruptCleanup::kNoSlot;
+  std::string temporary_;                           // the temporary name while one exists
+  std::optional<FileRemovedOnStop> removedOnStop_;  // while temporary_ is set
   FileDescriptor fd_;
 };
 

@@ -8,14 +8,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "platform/files/file_descriptor.h"
 #include "platform/process/environment.h"
 #include "platform/process/parent_watch.h"
 #include "platform/run_failure.h"
-#include "platform/stops/interrupt_cleanup.h"
-#include "platform/stops/signal_handlers.h"
+#include "platform/stops/stop_signals.h"
 
 namespace tobulletin {
 namespace {
@@ -72,10 +72,11 @@ std::vector<std::string> environmentFor(bool isHelper) {
   return entries;
 }
 
-/// Starts the child, watched from its first moment, so that a stop signal stops it as well.
-/// `diagnostics`, unless -1, becomes its standard error.
-pid_t startWatched(const std::string& path, std::vector<std::string>& words,
-                   std::vector<std::string>& environment, int diagnostics) {
+/// Starts the child with a stop guard from its first moment, so that a stop signal ends it as
+/// well. `diagnostics`, unless -1, becomes its standard error.
+pid_t startGuarded(const std::string& path, std::vector<std::string>& words,
+                   std::vector<std::string>& environment, int diagnostics,
+                   std::optional<ChildEndedOnStop>& guard) {
   const std::vector<char*> argv = pointersTo(words);
   const std::vector<char*> envp = pointersTo(environment);
   const StopSignalsHeld held;
@@ -85,18 +86,17 @@ pid_t startWatched(const std::string& path, std::vector<std::string>& words,
   const int error = posix_spawn(&child, path.c_str(), settings.actions(), settings.attributes(),
                                 argv.data(), envp.data());
   if (error != 0) failWithSystemError("cannot start", "command interpreter " + path, error);
-  interruptCleanup::watchChild(child);
+  guard.emplace(child);
   return child;
 }
 
-/// Waits for the watched child to end, then stops watching it before it is reaped, so that a
-/// stop signal never reaches another process that has been given its number.
-int waitFor(pid_t child) {
+/// Waits for the child to end, then drops its guard before it is reaped: until then its number
+/// is not given to another process.
+int waitFor(pid_t child, std::optional<ChildEndedOnStop>& guard) {
   siginfo_t ended{};
   while (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
   }
-  const StopSignalsHeld held;
-  interruptCleanup::watchChild(0);
+  guard.reset();
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
@@ -154,12 +154,13 @@ void SpawnInterpreter::run(const InterpreterProgram& program,
     diagnostics = FileDescriptor(ends[0]);
     childDiagnostics = FileDescriptor(ends[1]);
   }
+  std::optional<ChildEndedOnStop> guard;
   const pid_t child =
-      startWatched(program.path, words, environment, isHelper ? childDiagnostics.get() : -1);
+      startGuarded(program.path, words, environment, isHelper ? childDiagnostics.get() : -1, guard);
   childDiagnostics.reset();  // so that the pipe ends when the child does
 
   const std::string written = isHelper ? readToEnd(diagnostics.get()) : "";
-  const int status = waitFor(child);
+  const int status = waitFor(child, guard);
   if (isHelper && !endedWell(status)) throw RunFailure(causeOf(written, status, program.path));
 }
 

@@ -6,9 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <thread>
 
-#include "platform/stops/interrupt_cleanup.h"
+#include "platform/stops/stop_signals.h"
 
 namespace tobulletin {
 namespace {
@@ -28,7 +29,7 @@ class KeyWatch {
  public:
   KeyWatch() : active_(tcgetattr(STDIN_FILENO, &saved_) == 0) {
     if (!active_) return;
-    interruptCleanup::restoreTerminalOnSignal(STDIN_FILENO, saved_);
+    restoredOnStop_.emplace(STDIN_FILENO, saved_);
     termios raw = saved_;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
@@ -38,7 +39,6 @@ class KeyWatch {
   ~KeyWatch() {
     if (!active_) return;
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
-    interruptCleanup::keepTerminal();
   }
   KeyWatch(const KeyWatch&) = delete;
   KeyWatch& operator=(const KeyWatch&) = delete;
@@ -46,6 +46,7 @@ class KeyWatch {
  private:
   termios saved_{};
   bool active_;
+  std::optional<TerminalRestoredOnStop> restoredOnStop_;  // goes after the modes are back
 };
 
 /// True when standard input has at least one byte waiting; nothing is read.

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <cstddef>
+#include <string_view>
+
+namespace tobulletin {
+
+/// Ignores SIGXFSZ, so that a write over the file-size limit fails with EFBIG and takes the
+/// ordinary failure path instead of ending the process without a word.
+void failWritesOverTheSizeLimit();
+
+/// On SIGTERM, SIGINT and SIGHUP the process undoes what the guards below hold (the terminal's
+/// modes, then the child, then the files), writes "<program>: stopped by SIGTERM" (or the
+/// signal's own name) to standard error and dies of that same signal, so that whoever started
+/// it sees a stop and not an exit: a shell loop over several boards ends at Ctrl-C. Someone
+/// asked it to stop, so there is no bell and no pause. A signal ignored when the process
+/// started stays ignored. `program` must outlive the process.
+void stopCleanlyOnTermination(const char* program);
+
+/// Has a stop remove `name` in the open `directory` (or AT_FDCWD) while the guard lives; the
+/// directory must stay open as long. A name too long to keep, or one beyond the few slots, is
+/// left to the next run's clean-up.
+class FileRemovedOnStop {
+ public:
+  FileRemovedOnStop(int directory, std::string_view name);
+  ~FileRemovedOnStop();
+  FileRemovedOnStop(const FileRemovedOnStop&) = delete;
+  FileRemovedOnStop& operator=(const FileRemovedOnStop&) = delete;
+
+ private:
+  std::size_t slot_;
+};
+
+/// Has a stop end `child` (SIGTERM, then SIGKILL after two seconds) and reap it while the guard
+/// lives. One child at a time. The guard must go before the child is reaped, so that a stop
+/// never signals another process that has been given its number.
+class ChildEndedOnStop {
+ public:
+  explicit ChildEndedOnStop(pid_t child);
+  ~ChildEndedOnStop();
+  ChildEndedOnStop(const ChildEndedOnStop&) = delete;
+  ChildEndedOnStop& operator=(const ChildEndedOnStop&) = delete;
+};
+
+/// Has a stop give the terminal on `fd` its `modes` back while the guard lives.
+class TerminalRestoredOnStop {
+ public:
+  TerminalRestoredOnStop(int fd, const termios& modes);
+  ~TerminalRestoredOnStop();
+  TerminalRestoredOnStop(const TerminalRestoredOnStop&) = delete;
+  TerminalRestoredOnStop& operator=(const TerminalRestoredOnStop&) = delete;
+};
+
+/// Holds SIGTERM, SIGINT and SIGHUP back while it lives, so that a step a stop must not cut in
+/// two (starting a child and guarding it) is done whole; a signal that came meanwhile is
+/// handled when it goes.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld();
+  ~StopSignalsHeld();
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+  /// The mask from before, for a child to start with.
+  const sigset_t& previousMask() const { return previous_; }
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace tobulletin
