@@ -13,6 +13,7 @@
 #include "platform/process/program_location.h"
 #include "platform/process/spawn_interpreter.h"
 #include "platform/stops/signal_handlers.h"
+#include "platform/terminal/plain_text.h"
 #include "platform/terminal/terminal_console.h"
 #include "run/options.h"
 #include "run/run_sequence.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   const ParsedCommandLine line = parseCommandLine({argv + 1, argv + argc});
   if (!line.options) {
     std::fprintf(stderr, "tobulletin: %s\nTry 'tobulletin --help' for more information.\n",
-                 line.usageError.c_str());
+                 plainText(line.usageError).c_str());
     return 2;
   }
   const Options& options = *line.options;
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
   // Before the run lock, so that the lock and every relative path are the board's.
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
     std::fprintf(stderr, "tobulletin: cannot enter directory %s, given with -C: %s\n",
-                 options.directory.c_str(), std::strerror(errno));
+                 plainText(options.directory).c_str(), std::strerror(errno));
     return 1;
   }
 

@@ -83,10 +83,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         break;
       }
       case kHtml:
-        options.htmlPath = optarg;
-        break;
       case kJson:
-        options.jsonPath = optarg;
+        // A run that dropped an empty path would hide a mistyped crontab line.
+        if (*optarg == '\0')
+          return {std::nullopt, std::string("option '--") + (found == kHtml ? "html" : "json") +
+                                    "' needs a file name"};
+        (found == kHtml ? options.htmlPath : options.jsonPath) = optarg;
         break;
       case ':':
         if (isLongOption(word, optopt))

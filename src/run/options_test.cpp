@@ -52,6 +52,8 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"a", "b", "--quiet=1"}, "option '--quiet' doesn't allow an argument"},
       {{"board.cfg", "--dir"}, "option '--dir' requires an argument"},
       {{"--quiet", "-xq"}, "invalid option -- 'x'"},
+      {{"--html=", "b.cfg"}, "option '--html' needs a file name"},
+      {{"--json", "", "b.cfg"}, "option '--json' needs a file name"},
   };
   for (const auto& [arguments, error] : cases) {
     const ParsedCommandLine line = parseCommandLine(arguments);

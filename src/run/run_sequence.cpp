@@ -6,13 +6,11 @@
 
 #include "input/configuration.h"
 #include "input/directory_scan.h"
-#include "input/drive_path.h"
 #include "input/listing_command.h"
 #include "input/player_loop.h"
 #include "model/bulletin_config.h"
 #include "model/player_table.h"
 #include "model/top_ten_table.h"
-#include "output/bulletin_writer.h"
 #include "output/colour_bulletin.h"
 #include "output/console_channel.h"
 #include "output/html_edition.h"
@@ -21,6 +19,7 @@
 #include "output/plain_bulletin.h"
 #include "output/silent_channel.h"
 #include "platform/run_failure.h"
+#include "run/output_plan.h"
 
 namespace tobulletin {
 namespace {
@@ -30,9 +29,6 @@ constexpr std::string_view kTrapMessage =
 // 73 ticks of the PC's 18.2 Hz clock.
 constexpr std::chrono::milliseconds kTrapPause{4011};
 constexpr std::string_view kPlayerDirectory = "users";
-
-/// Either edition for the web or for scripts: the whole file's text for the read and ranked board.
-using EditionWriter = std::string (*)(const PlayerTable& table, const TopTenTable& topTen);
 
 class BulletinRun {
  public:
@@ -70,30 +66,44 @@ class BulletinRun {
     for (std::size_t n = 1; n <= players_.playerCount(); ++n)
       processPlayer(n, platform_.files, players_, topTen_, progress_);
     platform_.files.returnToStart();
-    writeBulletin(config_.colourBulletinPath, "colour bulletin", writeColourBulletin);
-    writeBulletin(config_.plainBulletinPath, "plain bulletin", writePlainBulletin);
-    writeEdition(invocation_.htmlPath, "web edition", htmlEdition);
-    writeEdition(invocation_.jsonPath, "script edition", jsonEdition);
+    // Every file to write is found before any is written, so no output destroys another.
+    const std::vector<PlannedOutput> outputs = planOutputs(platform_.files, namedFiles());
+    for (const PlannedOutput& output : outputs) writeOutput(output);
   }
 
-  /// The bulletin stays open in the run until it is complete, so that endRun can drop it when
-  /// a failure cuts it short.
-  void writeBulletin(const std::string& path, std::string_view kind, BulletinWriter write) {
-    bulletin_ =
-        openOutput(platform_.files, drivePath(path, invocation_.drives, kind), {kind, path});
-    write(*bulletin_, players_, topTen_);
+  NamedFiles namedFiles() const {
+    return {writtenConfigurationPath(invocation_.commandTail),
+            config_.colourBulletinPath,
+            config_.plainBulletinPath,
+            invocation_.htmlPath,
+            invocation_.jsonPath,
+            invocation_.drives,
+            std::string(kPlayerDirectory)};
+  }
+
+  /// Each file stays open in the run until it is complete, so that endRun can drop it when a
+  /// failure cuts it short.
+  void writeOutput(const PlannedOutput& output) {
+    bulletin_ = output.exactNames
+                    ? openHostOutput(platform_.files, output.hostPath, output.kindName)
+                    : openOutput(platform_.files, output.hostPath, {output.kindName, output.label});
+    printOutput(output.kind, *bulletin_);
     closeOutput(*bulletin_);
     bulletin_.reset();
   }
 
-  /// An edition is written only when the command line names its file, and is held open like a
-  /// bulletin so that a failure drops it.
-  void writeEdition(const std::string& path, std::string_view kind, EditionWriter edition) {
-    if (path.empty()) return;
-    bulletin_ = openHostOutput(platform_.files, path, kind);
-    bulletin_->printText(edition(players_, topTen_));
-    closeOutput(*bulletin_);
-    bulletin_.reset();
+  /// The whole text of the output of `kind` for the read and ranked board.
+  void printOutput(PlannedOutput::Kind kind, PrintChannel& channel) const {
+    switch (kind) {
+      case PlannedOutput::Kind::colourBulletin:
+        return writeColourBulletin(channel, players_, topTen_);
+      case PlannedOutput::Kind::plainBulletin:
+        return writePlainBulletin(channel, players_, topTen_);
+      case PlannedOutput::Kind::webEdition:
+        return channel.printText(htmlEdition(players_, topTen_));
+      case PlannedOutput::Kind::scriptEdition:
+        return channel.printText(jsonEdition(players_, topTen_));
+    }
   }
 
   /// The message first, where a terminal has always shown it, and the cause right under it.

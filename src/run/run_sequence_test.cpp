@@ -56,6 +56,10 @@ TEST_F(BoardRun, AGoodRunTakesItsStepsInOrderAndEndsWithStatus0) {
                                      "open users/KESTREL.DAT",
                                      "open users/MARA.DAT",
                                      "cd start",
+                                     "identify TOP.ANS",
+                                     "identify TOP.ASC",
+                                     "identify CFG.TXT",
+                                     "identify users",
                                      "replace TOP.ANS",
                                      "replace TOP.ASC"};
   EXPECT_EQ(platform.files.log, log);
@@ -75,16 +79,14 @@ TEST_F(BoardRun, TheEditionsFollowThePlainBulletinAtTheirPathsAsGiven) {
   EXPECT_NE(platform.files.files["top.json"].find("\"players\": 2"), std::string::npos);
 }
 
-TEST_F(BoardRun, AnEditionThatCannotBeWrittenEndsTheRunThroughTheTrapAfterTheBulletins) {
+TEST_F(BoardRun, AnEditionThatCannotBeMadeEndsTheRunThroughTheTrapBeforeAnyFileIsWritten) {
   EXPECT_EQ(runWithEditions("gone/top.html", "top.json"), 1);
   EXPECT_EQ(platform.console.text, kProgress + kTrap);
   const std::vector<std::string> cause{
       "tobulletin: cannot create web edition gone/top.html: No such file or directory"};
   EXPECT_EQ(platform.console.diagnostics, cause);
-  EXPECT_TRUE(platform.files.files.contains("TOP.ANS"));
-  EXPECT_TRUE(platform.files.files.contains("TOP.ASC"));
-  EXPECT_FALSE(platform.files.files.contains("top.json"));
-  EXPECT_NE(platform.files.log.back(), "replace host top.json");
+  EXPECT_EQ(platform.files.log.back(), "identify gone/top.html");
+  EXPECT_FALSE(platform.files.files.contains("TOP.ANS"));
 }
 
 TEST_F(BoardRun, WithoutComspecTheListingHelperServes) {

@@ -16,6 +16,7 @@
 #include "platform/process/parent_watch.h"
 #include "platform/run_failure.h"
 #include "platform/stops/signal_handlers.h"
+#include "platform/terminal/plain_text.h"
 #include "shell/dir_command.h"
 #include "shell/dir_listing.h"
 #include "shell/host_directory.h"
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     PosixFileSystem files;
     writeListing(*command, files);
   } catch (const RunFailure& failure) {
-    std::fprintf(stderr, "tobulletin-shell: %s\n", failure.what());
+    std::fprintf(stderr, "tobulletin-shell: %s\n", plainText(failure.what()).c_str());
     return 1;
   }
   return 0;

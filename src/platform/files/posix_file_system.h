@@ -36,6 +36,8 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<ReplacementFile> replaceOwnFile(const std::string& path, const FileLabel& label);
   std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
                                                    const FileLabel& label) override;
+  FileIdentity identifyReplacement(const std::string& path, const FileLabel& label,
+                                   bool exactNames) override;
   void removeFile(const std::string& path, const FileLabel& label) override;
   bool removeFileIfPresent(const std::string& path, const FileLabel& label) override;
   /// A failure names the directory it looked in.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/stops/interrupt_cleanup.h"
+#include "platform/terminal/plain_text.h"
 
 namespace tobulletin {
 namespace {
@@ -80,7 +81,7 @@ void TerminalConsole::clear() {
 
 void TerminalConsole::diagnose(std::string_view line) {
   flush();
-  const std::string text = std::string(line) + "\n";
+  const std::string text = plainText(line) + "\n";
   if (::write(STDERR_FILENO, text.data(), text.size()) < 0) return;  // nowhere left to tell
 }
 
