@@ -33,6 +33,10 @@ constexpr const char* kUsage =
     "                           under DIR (repeatable), e.g. --drive=C:/srv/bbs\n"
     "      --html=FILE          also write the top ten as a web page to FILE\n"
     "      --json=FILE          also write the top ten as JSON to FILE\n"
+    "  -n, --check              do all but write: show where each file would go,\n"
+    "                           then the top ten; a failure shows its cause alone\n"
+    "      --preview[=KIND]     write no file, but show the colour bulletin (or,\n"
+    "                           with KIND plain, the plain one) on a UTF-8 terminal\n"
     "  -q, --quiet              print no progress lines; a failure still shows\n"
     "  -h, --help               print this help and exit\n"
     "  -V, --version            print the version and exit\n"
@@ -82,6 +86,6 @@ int main(int argc, char** argv) {
   PlatformServices platform{files, console, interpreter};
   const Invocation invocation{options.commandTail, environmentEntries(), listingHelperPath(),
                               options.quiet,       options.drives,       options.htmlPath,
-                              options.jsonPath};
+                              options.jsonPath,    options.mode};
   return runSequence(invocation, platform);
 }

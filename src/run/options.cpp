@@ -8,14 +8,19 @@
 namespace tobulletin {
 namespace {
 
-enum LongOnly { kDrive = 256, kHtml, kJson };
+enum LongOnly { kDrive = 256, kHtml, kJson, kPreview };
 
-constexpr const char* kShortOptions = ":hVqC:";
-const option kLongOptions[] = {
-    {"help", no_argument, nullptr, 'h'},           {"version", no_argument, nullptr, 'V'},
-    {"quiet", no_argument, nullptr, 'q'},          {"directory", required_argument, nullptr, 'C'},
-    {"drive", required_argument, nullptr, kDrive}, {"html", required_argument, nullptr, kHtml},
-    {"json", required_argument, nullptr, kJson},   {nullptr, 0, nullptr, 0}};
+constexpr const char* kShortOptions = ":hVqnC:";
+const option kLongOptions[] = {{"help", no_argument, nullptr, 'h'},
+                               {"version", no_argument, nullptr, 'V'},
+                               {"quiet", no_argument, nullptr, 'q'},
+                               {"directory", required_argument, nullptr, 'C'},
+                               {"drive", required_argument, nullptr, kDrive},
+                               {"html", required_argument, nullptr, kHtml},
+                               {"json", required_argument, nullptr, kJson},
+                               {"check", no_argument, nullptr, 'n'},
+                               {"preview", optional_argument, nullptr, kPreview},
+                               {nullptr, 0, nullptr, 0}};
 
 /// "C:/srv/bbs" as drive C and its directory; nothing for any other form.
 std::optional<DriveMapping> driveMappingOf(const std::string& value) {
@@ -23,6 +28,13 @@ std::optional<DriveMapping> driveMappingOf(const std::string& value) {
     return std::nullopt;
   return DriveMapping{static_cast<char>(std::toupper(static_cast<unsigned char>(value[0]))),
                       value.substr(2)};
+}
+
+/// --preview's bulletin: the colour one unless "plain" is named.
+std::optional<RunMode> previewMode(const char* value) {
+  if (value == nullptr || std::string_view(value) == "colour") return RunMode::previewColour;
+  if (std::string_view(value) == "plain") return RunMode::previewPlain;
+  return std::nullopt;
 }
 
 /// How getopt_long names the option that `argument` holds, for a usage error.
@@ -90,6 +102,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                                     "' needs a file name"};
         (found == kHtml ? options.htmlPath : options.jsonPath) = optarg;
         break;
+      case 'n':
+        options.mode = RunMode::check;
+        break;
+      case kPreview: {
+        const auto mode = previewMode(optarg);
+        if (!mode)
+          return {std::nullopt, "invalid argument '" + std::string(optarg) +
+                                    "' for '--preview' (use colour or plain)"};
+        options.mode = *mode;
+        break;
+      }
       case ':':
         if (isLongOption(word, optopt))
           return {std::nullopt, "option '" + optionWord(word) + "' requires an argument"};

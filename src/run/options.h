@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/drive_path.h"
+#include "run/run_mode.h"
 
 namespace tobulletin {
 
@@ -18,6 +19,7 @@ struct Options {
   std::string htmlPath;              // --html: the web edition's host path; empty for none
   std::string jsonPath;              // --json: the script edition's host path; empty for none
   std::string commandTail;           // the operands joined by single blanks
+  RunMode mode = RunMode::replace;   // -n, --check and --preview: a run that writes nothing
 };
 
 /// The command line read, or the reason it cannot be (a usage error).

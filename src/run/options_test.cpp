@@ -38,6 +38,20 @@ TEST(CommandLine, EveryOptionInItsShortAndLongForm) {
   EXPECT_TRUE(parsed({"-V"}).version);
 }
 
+TEST(CommandLine, ARunThatWritesNothingIsAskedForByMode) {
+  const std::vector<std::pair<std::vector<std::string>, RunMode>> cases{
+      {{"b.cfg"}, RunMode::replace},
+      {{"-n", "b.cfg"}, RunMode::check},
+      {{"--check", "b.cfg"}, RunMode::check},
+      {{"--preview", "b.cfg"}, RunMode::previewColour},
+      {{"--preview=colour", "b.cfg"}, RunMode::previewColour},
+      {{"--preview=plain", "b.cfg"}, RunMode::previewPlain},
+  };
+  for (const auto& [arguments, mode] : cases) EXPECT_EQ(parsed(arguments).mode, mode);
+  // An optional argument is only ever attached: the word after --preview is the operand.
+  EXPECT_EQ(parsed({"--preview", "plain"}).commandTail, "plain");
+}
+
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
       {{"--x"}, "unrecognized option '--x'"},
@@ -54,6 +68,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--quiet", "-xq"}, "invalid option -- 'x'"},
       {{"--html=", "b.cfg"}, "option '--html' needs a file name"},
       {{"--json", "", "b.cfg"}, "option '--json' needs a file name"},
+      {{"--preview=ansi"}, "invalid argument 'ansi' for '--preview' (use colour or plain)"},
   };
   for (const auto& [arguments, error] : cases) {
     const ParsedCommandLine line = parseCommandLine(arguments);

@@ -18,7 +18,9 @@
 #include "output/output_channel.h"
 #include "output/plain_bulletin.h"
 #include "output/silent_channel.h"
+#include "output/utf8_preview.h"
 #include "platform/run_failure.h"
+#include "run/check_report.h"
 #include "run/output_plan.h"
 
 namespace tobulletin {
@@ -36,11 +38,13 @@ class BulletinRun {
       : invocation_(invocation),
         platform_(platform),
         console_(platform.console),
-        progress_(invocation.quiet ? static_cast<PrintChannel&>(silent_) : console_) {}
+        writesFiles_(invocation.mode == RunMode::replace),
+        progress_(invocation.quiet || !writesFiles_ ? static_cast<PrintChannel&>(silent_)
+                                                    : console_) {}
 
   int runSequence() {
     // A quiet run shows nothing unless it fails, so it leaves the screen as it found it.
-    if (!invocation_.quiet) platform_.console.clear();
+    if (!invocation_.quiet && writesFiles_) platform_.console.clear();
     int status = 0;
     try {
       runSteps();
@@ -66,9 +70,15 @@ class BulletinRun {
     for (std::size_t n = 1; n <= players_.playerCount(); ++n)
       processPlayer(n, platform_.files, players_, topTen_, progress_);
     platform_.files.returnToStart();
+    if (isPreview()) return previewBulletin();
     // Every file to write is found before any is written, so no output destroys another.
     const std::vector<PlannedOutput> outputs = planOutputs(platform_.files, namedFiles());
+    if (invocation_.mode == RunMode::check) return reportCheck(outputs);
     for (const PlannedOutput& output : outputs) writeOutput(output);
+  }
+
+  bool isPreview() const {
+    return invocation_.mode == RunMode::previewColour || invocation_.mode == RunMode::previewPlain;
   }
 
   NamedFiles namedFiles() const {
@@ -106,8 +116,27 @@ class BulletinRun {
     }
   }
 
-  /// The message first, where a terminal has always shown it, and the cause right under it.
+  /// The chosen bulletin on the sysop's terminal; no file is resolved or written.
+  void previewBulletin() {
+    Utf8PreviewChannel preview(platform_.console);
+    printOutput(invocation_.mode == RunMode::previewPlain ? PlannedOutput::Kind::plainBulletin
+                                                          : PlannedOutput::Kind::colourBulletin,
+                preview);
+  }
+
+  /// Where a run would write, once all but the writing has gone well.
+  void reportCheck(const std::vector<PlannedOutput>& outputs) {
+    requireWritableOutputs(outputs);
+    printCheckReport(console_, outputs, players_, topTen_);
+  }
+
+  /// The message first, where a terminal has always shown it, and the cause right under it. A
+  /// run that writes nothing has the sysop at the keyboard, who needs the cause alone.
   void errorTrap(const RunFailure& failure) {
+    if (!writesFiles_) {
+      platform_.console.diagnose("tobulletin: " + std::string(failure.what()));
+      return;
+    }
     platform_.console.write("\a");
     platform_.console.write("\a");
     console_.printText(kTrapMessage);
@@ -135,6 +164,7 @@ class BulletinRun {
   const Invocation& invocation_;
   PlatformServices& platform_;
   ConsoleChannel console_;
+  bool writesFiles_;
   SilentChannel silent_;
   PrintChannel& progress_;  // the progress lines: the console, or nowhere in a quiet run
   BulletinConfig config_;

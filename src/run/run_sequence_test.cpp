@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "output/colour_bulletin.h"
+#include "output/cp437.h"
+#include "output/plain_bulletin.h"
 #include "support/boards.h"
 #include "support/fake_platform.h"
 
@@ -27,6 +30,18 @@ class BoardRun : public ::testing::Test {
   }
   int run(std::vector<std::string> environment = {}) {
     return runSequence({" cfg.txt", std::move(environment), "helper"}, platform.services);
+  }
+  int runIn(RunMode mode) {
+    Invocation invocation{" cfg.txt", {}, "helper"};
+    invocation.mode = mode;
+    return runSequence(invocation, platform.services);
+  }
+  /// The log's entries that write or would write a file.
+  std::vector<std::string> outputsTouched() const {
+    std::vector<std::string> touched;
+    for (const std::string& entry : platform.files.log)
+      if (entry.starts_with("replace") || entry.starts_with("identify")) touched.push_back(entry);
+    return touched;
   }
   int runWithEditions(const std::string& htmlPath, const std::string& jsonPath) {
     Invocation invocation{" cfg.txt", {}, "helper"};
@@ -116,6 +131,49 @@ TEST_F(BoardRun, AFailedBulletinIsDroppedAndAFailureWhileDroppingItIsReportedNot
   EXPECT_EQ(platform.console.diagnostics[1],
             "tobulletin: cannot remove a temporary file: Input/output error");
   EXPECT_FALSE(platform.files.files.contains("TOP.ANS"));
+}
+
+const std::vector<testing::PlayerData> kPlayers{{"Kestrel", 1234, 12, 250}, {"Mara", -40, 3, 0}};
+
+TEST_F(BoardRun, ACheckNamesEachFileItWouldWriteThenTheTopTenAndWritesNone) {
+  platform.files.files["TOP.ANS"] = "old";
+  EXPECT_EQ(runIn(RunMode::check), 0);
+  EXPECT_FALSE(platform.console.cleared);
+  EXPECT_EQ(platform.console.text, "colour bulletin TOP.ANS -> TOP.ANS: would be replaced\r\n"
+                                   "plain bulletin TOP.ASC -> TOP.ASC: would be created\r\n"
+                                   "\r\n" +
+                                       testing::bulletinOf(writePlainBulletin, kPlayers));
+  EXPECT_TRUE(platform.console.diagnostics.empty());
+  EXPECT_EQ(platform.files.files["TOP.ANS"], "old");
+  EXPECT_FALSE(platform.files.files.contains("TOP.ASC"));
+  EXPECT_FALSE(platform.files.files.contains("userlist.txt"));
+  for (const std::string& entry : outputsTouched()) EXPECT_TRUE(entry.starts_with("identify"));
+}
+
+TEST_F(BoardRun, ACheckThatFindsADirectoryItCannotWriteShowsTheCauseAloneAndStatus1) {
+  platform.files.files["CFG.TXT"] = "x\r\nTOP.ANS\r\ntext/TOP.ASC\r\n";
+  platform.files.directories.insert("text");
+  platform.files.readOnlyDirectories.insert("text");
+  EXPECT_EQ(runIn(RunMode::check), 1);
+  EXPECT_EQ(platform.console.text, "");  // no bell, no trap message
+  EXPECT_EQ(platform.console.pausedFor.count(), 0);
+  const std::vector<std::string> cause{
+      "tobulletin: cannot create plain bulletin text/TOP.ASC: cannot write in directory text: "
+      "Permission denied"};
+  EXPECT_EQ(platform.console.diagnostics, cause);
+}
+
+TEST_F(BoardRun, APreviewShowsTheChosenBulletinInUtf8AndFindsNoFile) {
+  for (const auto& [mode, writer] :
+       {std::pair{RunMode::previewColour, &writeColourBulletin},
+        std::pair{RunMode::previewPlain, &writePlainBulletin}}) {
+    platform.console.text.clear();
+    platform.files.log.clear();
+    EXPECT_EQ(runIn(mode), 0);
+    EXPECT_EQ(platform.console.text, cp437ToUtf8(testing::bulletinOf(writer, kPlayers)));
+    EXPECT_TRUE(outputsTouched().empty());
+  }
+  EXPECT_FALSE(platform.console.cleared);
 }
 
 }  // namespace
