@@ -1,5 +1,7 @@
 #include "run/output_plan.h"
 
+#include <cerrno>
+
 #include "input/configuration.h"
 #include "platform/ascii_case.h"
 #include "platform/run_failure.h"
@@ -42,6 +44,47 @@ std::string nameOf(const PlannedOutput& output) {
   throw RunFailure("the " + nameOf(output) + " is the " + other);
 }
 
+/// What the run reads, which no output may be.
+struct ReadFiles {
+  FileIdentity configuration;
+  std::string configurationLabel;
+  FileIdentity players;
+  std::string playerDirectory;
+};
+
+ReadFiles readFilesOf(FileSystem& files, const NamedFiles& named) {
+  ReadFiles read;
+  const std::string host = configurationHostPath(named.configuration, named.drives);
+  read.configurationLabel = drivePathLabel(named.configuration, host);
+  read.configuration =
+      files.identifyReplacement(host, {"configuration file", read.configurationLabel}, false);
+  read.players = files.identifyReplacement(named.playerDirectory, "player directory", false);
+  read.playerDirectory = named.playerDirectory;
+  return read;
+}
+
+/// Throws when `later` is an output before it, or what the run reads, or a directory.
+void requireApart(const std::vector<PlannedOutput>& outputs, const PlannedOutput& later,
+                  const ReadFiles& read) {
+  const FileIdentity& identity = later.identity;
+  for (const PlannedOutput& earlier : outputs) {
+    if (&earlier == &later) break;
+    if (!isOneFile(earlier.identity, identity, !later.exactNames)) continue;
+    failAsOneFile(later,
+                  earlier.label == later.label ? std::string(earlier.kindName) : nameOf(earlier));
+  }
+  if (isOneFile(read.configuration, identity, !later.exactNames))
+    failAsOneFile(later, "configuration file " + read.configurationLabel);
+  if (read.players.exists && identity.exists && identity.file == read.players.file)
+    failAsOneFile(later, "player directory " + read.playerDirectory);
+  if (identity.isDirectory)
+    failWithSystemError("cannot create", std::string(later.kindName) + " " + identity.shownPath,
+                        EISDIR);
+  if (read.players.exists && identity.directory == read.players.file)
+    throw RunFailure("the " + nameOf(later) + " lies in the player directory " +
+                     read.playerDirectory + ", among the player files");
+}
+
 }  // namespace
 
 std::vector<PlannedOutput> planOutputs(FileSystem& files, const NamedFiles& named) {
@@ -52,36 +95,14 @@ std::vector<PlannedOutput> planOutputs(FileSystem& files, const NamedFiles& name
     outputs.push_back(edition(Kind::webEdition, "web edition", named.webEdition));
   if (!named.scriptEdition.empty())
     outputs.push_back(edition(Kind::scriptEdition, "script edition", named.scriptEdition));
-
   for (PlannedOutput& output : outputs) {
     if (output.hostPath.empty())
       throw RunFailure("cannot create " + std::string(output.kindName) + ": its path is empty");
     output.identity = files.identifyReplacement(output.hostPath, {output.kindName, output.label},
                                                 output.exactNames);
   }
-
-  const std::string configurationHost =
-      drivePath(configurationPath(named.configuration), named.drives, "configuration file");
-  const std::string configurationLabel = drivePathLabel(named.configuration, configurationHost);
-  const FileIdentity configuration = files.identifyReplacement(
-      configurationHost, {"configuration file", configurationLabel}, false);
-  const FileIdentity players =
-      files.identifyReplacement(named.playerDirectory, "player directory", false);
-
-  for (auto later = outputs.begin(); later != outputs.end(); ++later) {
-    for (auto earlier = outputs.begin(); earlier != later; ++earlier) {
-      if (!isOneFile(earlier->identity, later->identity, !later->exactNames)) continue;
-      failAsOneFile(*later, earlier->label == later->label ? std::string(earlier->kindName)
-                                                           : nameOf(*earlier));
-    }
-    if (isOneFile(configuration, later->identity, !later->exactNames))
-      failAsOneFile(*later, "configuration file " + configurationLabel);
-    if (players.exists && later->identity.exists && later->identity.file == players.file)
-      failAsOneFile(*later, "player directory " + named.playerDirectory);
-    if (players.exists && later->identity.directory == players.file)
-      throw RunFailure("the " + nameOf(*later) + " lies in the player directory " +
-                       named.playerDirectory + ", among the player files");
-  }
+  const ReadFiles read = readFilesOf(files, named);
+  for (const PlannedOutput& output : outputs) requireApart(outputs, output, read);
   return outputs;
 }
 

@@ -70,6 +70,7 @@ TEST_F(OutputPlanTest, AnOutputOnAnotherOrOnWhatTheRunReadsFailsNamingBoth) {
        "the web edition users/KESTREL.DAT lies in the player directory users, among the player "
        "files"},
       {named("", "TOP.ASC"), "cannot create colour bulletin: its path is empty"},
+      {named("TOP.ANS", "web"), "cannot create plain bulletin web: Is a directory"},
       // Host paths as given are told apart by letter case, as the host tells them.
       {named("TOP.ANS", "TOP.ASC", "web/a.html", "web/A.html"), ""},
   };

@@ -115,6 +115,7 @@ FileIdentity FakeFileSystem::identifyReplacement(const std::string& path, const 
   identity.shownPath = fullPath(path);
   identity.exists = files.contains(identity.shownPath) || directories.contains(identity.shownPath);
   if (identity.exists) identity.file = key(identity.shownPath);
+  identity.isDirectory = directories.contains(identity.shownPath);
   identity.directory = key(directory);
   identity.name = identity.shownPath.substr(directory.empty() ? 0 : directory.size() + 1);
   identity.directoryShown = directory.empty() ? "." : directory;

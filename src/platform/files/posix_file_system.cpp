@@ -204,6 +204,7 @@ FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const
   identity.directory = fileKeyOf(directory);
   identity.exists = target.existing.has_value();
   if (identity.exists) identity.file = fileKeyOf(*target.existing);
+  identity.isDirectory = identity.exists && S_ISDIR(target.existing->st_mode);
   // A device or a FIFO is written in place; any other file is made anew in its directory.
   identity.inPlace =
       identity.exists && !S_ISREG(target.existing->st_mode) && !S_ISDIR(target.existing->st_mode);
