@@ -90,13 +90,13 @@ TEST(CheckRun, ATargetDirectoryTheRunCannotWriteFailsWithItsCauseAndNoBell) {
 std::u32string decodeUtf8(const std::string& text) {
   std::u32string points;
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
+    const char32_t lead = static_cast<unsigned char>(text[i]);
     const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-    char32_t point = length == 1 ? lead : lead & (0x7f >> length);
+    char32_t point = length == 1 ? lead : lead & (0x7fu >> length);
     for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(i + k < text.size() ? text[i + k] : 0);
-      EXPECT_EQ(next & 0xc0, 0x80) << "at byte " << i + k;
-      point = point << 6 | (next & 0x3f);
+      const char32_t next = static_cast<unsigned char>(i + k < text.size() ? text[i + k] : 0);
+      EXPECT_EQ(next & 0xc0u, 0x80u) << "at byte " << i + k;
+      point = point << 6 | (next & 0x3fu);
     }
     points += point;
     i += length;
