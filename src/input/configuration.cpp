@@ -20,12 +20,18 @@ std::string configurationPath(std::string_view commandTail) {
   return asciiUpper(writtenConfigurationPath(commandTail));
 }
 
+std::string configurationHostPath(const std::string& path,
+                                  const std::vector<DriveMapping>& drives) {
+  return drivePath(configurationPath(path), drives, "configuration file");
+}
+
 BulletinConfig readConfiguration(FileSystem& files, const std::string& path,
                                  const std::vector<DriveMapping>& drives) {
   constexpr std::string_view kKind = "configuration file";
   if (path.empty()) throw RunFailure("no configuration file was named on the command line");
-  const auto file =
-      files.openSequential(drivePath(configurationPath(path), drives, kKind), {kKind, path});
+  const std::string hostPath = configurationHostPath(path, drives);
+  const std::string label = drivePathLabel(path, hostPath);
+  const auto file = files.openSequential(hostPath, {kKind, label});
   FieldReader reader(*file, std::string(kKind) + " " + file->path());
   BulletinConfig config;
   config.reservedField = reader.readInputField();

@@ -17,6 +17,9 @@ std::string writtenConfigurationPath(std::string_view commandTail);
 /// The written path with letters a to z made capitals, as the board's file system takes it.
 std::string configurationPath(std::string_view commandTail);
 
+/// The host path of the configuration file written as `path`: in capitals, its drive mapped.
+std::string configurationHostPath(const std::string& path, const std::vector<DriveMapping>& drives);
+
 /// Reads the first three fields of the configuration file at `path`, as written (a '\' in which
 /// separates directories, and whose drive letter is one of `drives`). Throws RunFailure when the
 /// file cannot be read or holds fewer than three; the failure names the file as written, or as

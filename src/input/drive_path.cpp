@@ -57,4 +57,9 @@ std::string drivePath(const std::string& path, const std::vector<DriveMapping>& 
   return directory + rest;
 }
 
+std::string drivePathLabel(const std::string& path, const std::string& hostPath) {
+  if (!hasDriveLetter(path)) return path;
+  return path + " (" + hostPath + ")";
+}
+
 }  // namespace tobulletin

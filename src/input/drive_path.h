@@ -19,4 +19,9 @@ struct DriveMapping {
 std::string drivePath(const std::string& path, const std::vector<DriveMapping>& drives,
                       std::string_view kind);
 
+/// How failure messages name `path` as the board writes it: a path on a drive letter with the
+/// host path it maps to beside it ("C:\BBS\TOPTEN.ANS (/srv/bbs/BBS/TOPTEN.ANS)"), since that
+/// is where the sysop must look; any other path as written.
+std::string drivePathLabel(const std::string& path, const std::string& hostPath);
+
 }  // namespace tobulletin

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/run_failure.h"
-
 namespace tobulletin {
 
 OutputChannel::OutputChannel(std::unique_ptr<ReplacementFile> file)
@@ -34,8 +32,6 @@ void OutputChannel::discard() {
 
 std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& hostPath,
                                           const FileLabel& label) {
-  if (hostPath.empty())
-    throw RunFailure("cannot create " + std::string(label.kind) + ": its path is empty");
   return std::make_unique<OutputChannel>(files.replaceFile(hostPath, label));
 }
 

@@ -31,8 +31,7 @@ class OutputChannel : public PrintChannel {
 };
 
 /// Starts a new file for `hostPath`, the host's form of a path the board wrote, each name of which
-/// is looked up without regard to letter case; `label` names it in failure messages. An empty
-/// path is a failure.
+/// is looked up without regard to letter case; `label` names it in failure messages.
 std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& hostPath,
                                           const FileLabel& label);
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/run_failure.h"
 #include "support/fake_platform.h"
 
 namespace tobulletin {
@@ -29,12 +28,6 @@ TEST(OutputChannel, NeverBreaksALongLineAndAppendsNothing) {
   channel->endLine();
   closeOutput(*channel);
   EXPECT_EQ(files.files["X.ASC"], std::string(139, 'r') + "\r\n");
-}
-
-TEST(OutputChannel, AnEmptyPathFails) {
-  testing::FakeFileSystem files;
-  EXPECT_THROW(openOutput(files, "", "colour bulletin"), RunFailure);
-  EXPECT_TRUE(files.log.empty());
 }
 
 }  // namespace

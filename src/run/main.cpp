@@ -16,6 +16,7 @@
 #include "platform/process/spawn_interpreter.h"
 #include "platform/run_failure.h"
 #include "platform/stops/stop_signals.h"
+#include "platform/terminal/plain_text.h"
 #include "platform/terminal/terminal_console.h"
 #include "run/options.h"
 #include "run/run_sequence.h"
@@ -35,6 +36,10 @@ constexpr const char* kUsage =
     "                           under DIR (repeatable), e.g. --drive=C:/srv/bbs\n"
     "      --html=FILE          also write the top ten as a web page to FILE\n"
     "      --json=FILE          also write the top ten as JSON to FILE\n"
+    "  -n, --check              do all but write: show where each file would go,\n"
+    "                           then the top ten; a failure shows its cause alone\n"
+    "      --preview[=KIND]     write no file, but show the colour bulletin (or,\n"
+    "                           with KIND plain, the plain one) on a UTF-8 terminal\n"
     "  -q, --quiet              print no progress lines; a failure still shows\n"
     "  -h, --help               print this help and exit\n"
     "  -V, --version            print the version and exit\n"
@@ -68,7 +73,7 @@ int runProgram(int argc, char** argv) {
   using namespace tobulletin;
   const ParsedCommandLine line = parseCommandLine({argv + 1, argv + argc});
   if (!line.options) {
-    if (!line.usageError.empty()) std::fprintf(stderr, "tobulletin: %s\n", line.usageError.c_str());
+    std::fprintf(stderr, "tobulletin: %s\n", plainText(line.usageError).c_str());
     std::fputs("Try 'tobulletin --help' for more information.\n", stderr);
     return 2;
   }
@@ -79,7 +84,7 @@ int runProgram(int argc, char** argv) {
   // Before the run lock, so that the lock and every relative path are the board's.
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
     std::fprintf(stderr, "tobulletin: cannot enter directory %s, given with -C: %s\n",
-                 options.directory.c_str(), std::strerror(errno));
+                 plainText(options.directory).c_str(), std::strerror(errno));
     return 1;
   }
 
@@ -104,7 +109,7 @@ int main(int argc, char** argv) {
   try {
     return runProgram(argc, argv);
   } catch (const tobulletin::RunFailure& failure) {
-    std::fprintf(stderr, "tobulletin: %s\n", failure.what());
+    std::fprintf(stderr, "tobulletin: %s\n", tobulletin::plainText(failure.what()).c_str());
   } catch (const std::bad_alloc&) {
     std::fputs("tobulletin: out of memory\n", stderr);
   }

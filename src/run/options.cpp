@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/ascii_case.h"
@@ -9,20 +11,69 @@
 namespace tobulletin {
 namespace {
 
-enum LongOnly { kDrive = 256, kHtml, kJson };
+enum LongOnly { kDrive = 256, kHtml, kJson, kPreview };
 
-constexpr const char* kShortOptions = "hVqC:";
-const option kLongOptions[] = {
-    {"help", no_argument, nullptr, 'h'},           {"version", no_argument, nullptr, 'V'},
-    {"quiet", no_argument, nullptr, 'q'},          {"directory", required_argument, nullptr, 'C'},
-    {"drive", required_argument, nullptr, kDrive}, {"html", required_argument, nullptr, kHtml},
-    {"json", required_argument, nullptr, kJson},   {nullptr, 0, nullptr, 0}};
+constexpr const char* kShortOptions = "hVqnC:";
+const option kLongOptions[] = {{"help", no_argument, nullptr, 'h'},
+                               {"version", no_argument, nullptr, 'V'},
+                               {"quiet", no_argument, nullptr, 'q'},
+                               {"directory", required_argument, nullptr, 'C'},
+                               {"drive", required_argument, nullptr, kDrive},
+                               {"html", required_argument, nullptr, kHtml},
+                               {"json", required_argument, nullptr, kJson},
+                               {"check", no_argument, nullptr, 'n'},
+                               {"preview", optional_argument, nullptr, kPreview},
+                               {nullptr, 0, nullptr, 0}};
 
 /// "C:/srv/bbs" as drive C and its directory; nothing for any other form.
 std::optional<DriveMapping> driveMappingOf(const std::string& value) {
   if (value.size() < 3 || value[1] != ':' || !isAsciiLetter(value[0])) return std::nullopt;
   return DriveMapping{asciiUpper(value[0]), value.substr(2)};
 }
+
+/// --preview's bulletin: the colour one unless "plain" is named.
+std::optional<RunMode> previewMode(const char* value) {
+  if (value == nullptr || std::string_view(value) == "colour") return RunMode::previewColour;
+  if (std::string_view(value) == "plain") return RunMode::previewPlain;
+  return std::nullopt;
+}
+
+/// Holds what getopt_long writes to standard error while it lives, so that its message, in its
+/// own words, can be told as plain text like every other cause: an option may hold any byte.
+class GetoptMessage {
+ public:
+  GetoptMessage() : capture_(open_memstream(&text_, &size_)) {
+    if (capture_ != nullptr) stderr = capture_;
+  }
+  ~GetoptMessage() {
+    restore();
+    std::free(text_);
+  }
+  GetoptMessage(const GetoptMessage&) = delete;
+  GetoptMessage& operator=(const GetoptMessage&) = delete;
+
+  /// The message without the program's name and the newline getopt_long gives it.
+  std::string take() {
+    restore();
+    std::string message = text_ != nullptr ? std::string(text_, size_) : std::string();
+    if (message.starts_with("tobulletin: ")) message.erase(0, 12);
+    while (message.ends_with('\n')) message.pop_back();
+    return message;
+  }
+
+ private:
+  void restore() {
+    if (capture_ == nullptr) return;
+    stderr = saved_;
+    std::fclose(capture_);
+    capture_ = nullptr;
+  }
+
+  char* text_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* saved_ = stderr;
+  std::FILE* capture_;
+};
 
 }  // namespace
 
@@ -37,6 +88,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   Options options;
   optind = 0;  // getopt keeps its place in globals; 0 starts it afresh
   opterr = 1;  // its own messages, which name an ambiguous abbreviation's candidates
+  GetoptMessage getoptMessage;
   for (;;) {
     const int found = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
     if (found == -1) break;
@@ -62,13 +114,26 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         break;
       }
       case kHtml:
-        options.htmlPath = optarg;
-        break;
       case kJson:
-        options.jsonPath = optarg;
+        // A run that dropped an empty path would hide a mistyped crontab line.
+        if (*optarg == '\0')
+          return {std::nullopt, std::string("option '--") + (found == kHtml ? "html" : "json") +
+                                    "' needs a file name"};
+        (found == kHtml ? options.htmlPath : options.jsonPath) = optarg;
         break;
+      case 'n':
+        options.mode = RunMode::check;
+        break;
+      case kPreview: {
+        const auto mode = previewMode(optarg);
+        if (!mode)
+          return {std::nullopt, "invalid argument '" + std::string(optarg) +
+                                    "' for '--preview' (use colour or plain)"};
+        options.mode = *mode;
+        break;
+      }
       default:  // getopt_long has told what is wrong
-        return {std::nullopt, ""};
+        return {std::nullopt, getoptMessage.take()};
     }
   }
   for (int i = optind; i < argc; ++i) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/drive_path.h"
+#include "run/run_mode.h"
 
 namespace tobulletin {
 
@@ -18,20 +19,21 @@ struct Options {
   std::string htmlPath;              // --html: the web edition's host path; empty for none
   std::string jsonPath;              // --json: the script edition's host path; empty for none
   std::string commandTail;           // the operands joined by single blanks
+  RunMode mode = RunMode::replace;   // -n, --check and --preview: a run that writes nothing
 };
 
 /// The command line read, or nothing after a usage error.
 struct ParsedCommandLine {
   std::optional<Options> options;
-  /// The cause of a usage error of our own, e.g. a drive mapping of the wrong form; empty when
-  /// getopt_long has told its own on standard error already.
+  /// The cause of a usage error: getopt_long's own message, or ours, e.g. for a drive mapping of
+  /// the wrong form.
   std::string usageError;
 };
 
 /// Reads `arguments` (without the program's name) in the GNU style with getopt_long: options are
 /// case-sensitive, may stand among the operands and may be abbreviated; "--" ends them. A
-/// usage error of getopt_long's own is told on standard error in its words, as
-/// "tobulletin: unrecognized option '--x'".
+/// usage error of getopt_long's own keeps its words, as "unrecognized option '--x'"; nothing is
+/// written to standard error here.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace tobulletin

@@ -38,15 +38,28 @@ TEST(CommandLine, EveryOptionInItsShortAndLongForm) {
   EXPECT_TRUE(parsed({"-V"}).version);
 }
 
-/// What a usage error tells on standard error before the hint at --help: getopt_long's own
-/// message, or the cause of ours.
+TEST(CommandLine, ARunThatWritesNothingIsAskedForByMode) {
+  const std::vector<std::pair<std::vector<std::string>, RunMode>> cases{
+      {{"b.cfg"}, RunMode::replace},
+      {{"-n", "b.cfg"}, RunMode::check},
+      {{"--check", "b.cfg"}, RunMode::check},
+      {{"--preview", "b.cfg"}, RunMode::previewColour},
+      {{"--preview=colour", "b.cfg"}, RunMode::previewColour},
+      {{"--preview=plain", "b.cfg"}, RunMode::previewPlain},
+  };
+  for (const auto& [arguments, mode] : cases) EXPECT_EQ(parsed(arguments).mode, mode);
+  // An optional argument is only ever attached: the word after --preview is the operand.
+  EXPECT_EQ(parsed({"--preview", "plain"}).commandTail, "plain");
+}
+
+/// The cause of a usage error, getopt_long's own message or ours; getopt_long itself must have
+/// written nothing.
 std::string usageErrorOf(const std::vector<std::string>& arguments) {
   ::testing::internal::CaptureStderr();
   const ParsedCommandLine line = parseCommandLine(arguments);
-  std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_FALSE(line.options) << arguments.back();
-  if (!line.usageError.empty()) told += "tobulletin: " + line.usageError + "\n";
-  return told;
+  return line.usageError;
 }
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
@@ -66,9 +79,11 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"a", "b", "--quiet=1"}, "option '--quiet' doesn't allow an argument"},
       {{"board.cfg", "--dir"}, "option '--directory' requires an argument"},
       {{"--quiet", "-xq"}, "invalid option -- 'x'"},
+      {{"--html=", "b.cfg"}, "option '--html' needs a file name"},
+      {{"--json", "", "b.cfg"}, "option '--json' needs a file name"},
+      {{"--preview=ansi"}, "invalid argument 'ansi' for '--preview' (use colour or plain)"},
   };
-  for (const auto& [arguments, error] : cases)
-    EXPECT_EQ(usageErrorOf(arguments), "tobulletin: " + error + "\n");
+  for (const auto& [arguments, error] : cases) EXPECT_EQ(usageErrorOf(arguments), error);
 }
 
 }  // namespace

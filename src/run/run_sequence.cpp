@@ -6,13 +6,11 @@
 
 #include "input/configuration.h"
 #include "input/directory_scan.h"
-#include "input/drive_path.h"
 #include "input/listing_command.h"
 #include "input/player_loop.h"
 #include "model/bulletin_config.h"
 #include "model/player_table.h"
 #include "model/top_ten_table.h"
-#include "output/bulletin_writer.h"
 #include "output/colour_bulletin.h"
 #include "output/console_channel.h"
 #include "output/html_edition.h"
@@ -20,7 +18,10 @@
 #include "output/output_channel.h"
 #include "output/plain_bulletin.h"
 #include "output/silent_channel.h"
+#include "output/utf8_preview.h"
 #include "platform/run_failure.h"
+#include "run/check_report.h"
+#include "run/output_plan.h"
 
 namespace tobulletin {
 namespace {
@@ -31,9 +32,6 @@ constexpr std::string_view kTrapMessage =
 constexpr std::chrono::milliseconds kTrapPause{4011};
 constexpr std::string_view kPlayerDirectory = "users";
 
-/// Either edition for the web or for scripts: the whole file's text for the read and ranked board.
-using EditionWriter = std::string (*)(const PlayerTable& table, const TopTenTable& topTen);
-
 class BulletinRun {
  public:
   BulletinRun(const Options& options, const ProcessSettings& process, PlatformServices& platform)
@@ -41,11 +39,13 @@ class BulletinRun {
         process_(process),
         platform_(platform),
         console_(platform.console),
-        progress_(options.quiet ? static_cast<PrintChannel&>(silent_) : console_) {}
+        writesFiles_(options.mode == RunMode::replace),
+        progress_(options.quiet || !writesFiles_ ? static_cast<PrintChannel&>(silent_) : console_) {
+  }
 
   int runSequence() {
     // A quiet run shows nothing unless it fails, so it leaves the screen as it found it.
-    if (!options_.quiet) platform_.console.clear();
+    if (!options_.quiet && writesFiles_) platform_.console.clear();
     int status = 0;
     try {
       runSteps();
@@ -70,33 +70,73 @@ class BulletinRun {
     for (std::size_t n = 1; n <= players_.playerCount(); ++n)
       processPlayer(n, platform_.files, players_, topTen_, progress_);
     platform_.files.returnToStart();
-    writeBulletin(config_.colourBulletinPath, "colour bulletin", writeColourBulletin);
-    writeBulletin(config_.plainBulletinPath, "plain bulletin", writePlainBulletin);
-    writeEdition(options_.htmlPath, "web edition", htmlEdition);
-    writeEdition(options_.jsonPath, "script edition", jsonEdition);
+    if (isPreview()) return previewBulletin();
+    // Every file to write is found before any is written, so no output destroys another.
+    const std::vector<PlannedOutput> outputs = planOutputs(platform_.files, namedFiles());
+    if (options_.mode == RunMode::check) return reportCheck(outputs);
+    for (const PlannedOutput& output : outputs) writeOutput(output);
   }
 
-  /// The bulletin stays open in the run until it is complete, so that endRun can drop it when
-  /// a failure cuts it short.
-  void writeBulletin(const std::string& path, std::string_view kind, BulletinWriter write) {
-    bulletin_ = openOutput(platform_.files, drivePath(path, options_.drives, kind), {kind, path});
-    write(*bulletin_, players_, topTen_);
+  bool isPreview() const {
+    return options_.mode == RunMode::previewColour || options_.mode == RunMode::previewPlain;
+  }
+
+  NamedFiles namedFiles() const {
+    return {writtenConfigurationPath(options_.commandTail),
+            config_.colourBulletinPath,
+            config_.plainBulletinPath,
+            options_.htmlPath,
+            options_.jsonPath,
+            options_.drives,
+            std::string(kPlayerDirectory)};
+  }
+
+  /// Each file stays open in the run until it is complete, so that endRun can drop it when a
+  /// failure cuts it short.
+  void writeOutput(const PlannedOutput& output) {
+    bulletin_ = output.exactNames
+                    ? openHostOutput(platform_.files, output.hostPath, output.kindName)
+                    : openOutput(platform_.files, output.hostPath, {output.kindName, output.label});
+    printOutput(output.kind, *bulletin_);
     closeOutput(*bulletin_);
     bulletin_.reset();
   }
 
-  /// An edition is written only when the command line names its file, and is held open like a
-  /// bulletin so that a failure drops it.
-  void writeEdition(const std::string& path, std::string_view kind, EditionWriter edition) {
-    if (path.empty()) return;
-    bulletin_ = openHostOutput(platform_.files, path, kind);
-    bulletin_->printText(edition(players_, topTen_));
-    closeOutput(*bulletin_);
-    bulletin_.reset();
+  /// The whole text of the output of `kind` for the read and ranked board.
+  void printOutput(PlannedOutput::Kind kind, PrintChannel& channel) const {
+    switch (kind) {
+      case PlannedOutput::Kind::colourBulletin:
+        return writeColourBulletin(channel, players_, topTen_);
+      case PlannedOutput::Kind::plainBulletin:
+        return writePlainBulletin(channel, players_, topTen_);
+      case PlannedOutput::Kind::webEdition:
+        return channel.printText(htmlEdition(players_, topTen_));
+      case PlannedOutput::Kind::scriptEdition:
+        return channel.printText(jsonEdition(players_, topTen_));
+    }
   }
 
-  /// The message first, where a terminal has always shown it, and the cause right under it.
+  /// The chosen bulletin on the sysop's terminal; no file is resolved or written.
+  void previewBulletin() {
+    Utf8PreviewChannel preview(platform_.console);
+    printOutput(options_.mode == RunMode::previewPlain ? PlannedOutput::Kind::plainBulletin
+                                                       : PlannedOutput::Kind::colourBulletin,
+                preview);
+  }
+
+  /// Where a run would write, once all but the writing has gone well.
+  void reportCheck(const std::vector<PlannedOutput>& outputs) {
+    requireWritableOutputs(outputs);
+    printCheckReport(console_, outputs, players_, topTen_);
+  }
+
+  /// The message first, where a terminal has always shown it, and the cause right under it. A
+  /// run that writes nothing has the sysop at the keyboard, who needs the cause alone.
   void errorTrap(const RunFailure& failure) {
+    if (!writesFiles_) {
+      platform_.console.diagnose("tobulletin: " + std::string(failure.what()));
+      return;
+    }
     platform_.console.write("\a");
     platform_.console.write("\a");
     console_.printText(kTrapMessage);
@@ -125,6 +165,7 @@ class BulletinRun {
   const ProcessSettings& process_;
   PlatformServices& platform_;
   ConsoleChannel console_;
+  bool writesFiles_;
   SilentChannel silent_;
   PrintChannel& progress_;  // the progress lines: the console, or nowhere in a quiet run
   BulletinConfig config_;

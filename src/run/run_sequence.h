@@ -16,7 +16,9 @@ struct ProcessSettings {
 
 /// One whole run of the bulletin job, from clearing the console to the end; a failure anywhere
 /// ends it through the error trap. Returns the exit status: 0 after a good run, 1 after a
-/// failure, whose cause goes to the console's diagnostics as one line.
+/// failure, whose cause goes to the console's diagnostics as one line. A run that writes nothing
+/// (a check, a preview) is the sysop's at the keyboard: it shows no progress, and a failure is
+/// its cause line alone, with no bell and no pause.
 int runSequence(const Options& options, const ProcessSettings& process, PlatformServices& platform);
 
 }  // namespace tobulletin

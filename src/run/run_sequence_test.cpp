@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "output/colour_bulletin.h"
+#include "output/cp437.h"
+#include "output/plain_bulletin.h"
 #include "support/boards.h"
 #include "support/fake_platform.h"
 
@@ -29,6 +32,17 @@ class BoardRun : public ::testing::Test {
     return runSequence({.commandTail = " cfg.txt"}, {std::move(environment), "helper"},
                        platform.services);
   }
+  int runIn(RunMode mode) {
+    return runSequence({.commandTail = " cfg.txt", .mode = mode}, {{}, "helper"},
+                       platform.services);
+  }
+  /// The log's entries that write or would write a file.
+  std::vector<std::string> outputsTouched() const {
+    std::vector<std::string> touched;
+    for (const std::string& entry : platform.files.log)
+      if (entry.starts_with("replace") || entry.starts_with("identify")) touched.push_back(entry);
+    return touched;
+  }
   int runWithEditions(const std::string& htmlPath, const std::string& jsonPath) {
     return runSequence({.htmlPath = htmlPath, .jsonPath = jsonPath, .commandTail = " cfg.txt"},
                        {{}, "helper"}, platform.services);
@@ -55,6 +69,10 @@ TEST_F(BoardRun, AGoodRunTakesItsStepsInOrderAndEndsWithStatus0) {
                                      "open users/KESTREL.DAT",
                                      "open users/MARA.DAT",
                                      "cd start",
+                                     "identify TOP.ANS",
+                                     "identify TOP.ASC",
+                                     "identify CFG.TXT",
+                                     "identify users",
                                      "replace TOP.ANS",
                                      "replace TOP.ASC"};
   EXPECT_EQ(platform.files.log, log);
@@ -74,16 +92,14 @@ TEST_F(BoardRun, TheEditionsFollowThePlainBulletinAtTheirPathsAsGiven) {
   EXPECT_NE(platform.files.files["top.json"].find("\"players\": 2"), std::string::npos);
 }
 
-TEST_F(BoardRun, AnEditionThatCannotBeWrittenEndsTheRunThroughTheTrapAfterTheBulletins) {
+TEST_F(BoardRun, AnEditionThatCannotBeMadeEndsTheRunThroughTheTrapBeforeAnyFileIsWritten) {
   EXPECT_EQ(runWithEditions("gone/top.html", "top.json"), 1);
   EXPECT_EQ(platform.console.text, kProgress + kTrap);
   const std::vector<std::string> cause{
       "tobulletin: cannot create web edition gone/top.html: No such file or directory"};
   EXPECT_EQ(platform.console.diagnostics, cause);
-  EXPECT_TRUE(platform.files.files.contains("TOP.ANS"));
-  EXPECT_TRUE(platform.files.files.contains("TOP.ASC"));
-  EXPECT_FALSE(platform.files.files.contains("top.json"));
-  EXPECT_NE(platform.files.log.back(), "replace host top.json");
+  EXPECT_EQ(platform.files.log.back(), "identify gone/top.html");
+  EXPECT_FALSE(platform.files.files.contains("TOP.ANS"));
 }
 
 TEST_F(BoardRun, WithoutComspecTheListingHelperServes) {
@@ -113,6 +129,49 @@ TEST_F(BoardRun, AFailedBulletinIsDroppedAndAFailureWhileDroppingItIsReportedNot
   EXPECT_EQ(platform.console.diagnostics[1],
             "tobulletin: cannot remove a temporary file: Input/output error");
   EXPECT_FALSE(platform.files.files.contains("TOP.ANS"));
+}
+
+const std::vector<testing::PlayerData> kPlayers{{"Kestrel", 1234, 12, 250}, {"Mara", -40, 3, 0}};
+
+TEST_F(BoardRun, ACheckNamesEachFileItWouldWriteThenTheTopTenAndWritesNone) {
+  platform.files.files["TOP.ANS"] = "old";
+  EXPECT_EQ(runIn(RunMode::check), 0);
+  EXPECT_FALSE(platform.console.cleared);
+  EXPECT_EQ(platform.console.text,
+            "colour bulletin TOP.ANS -> TOP.ANS: would be replaced\r\n"
+            "plain bulletin TOP.ASC -> TOP.ASC: would be created\r\n"
+            "\r\n" +
+                testing::bulletinOf(writePlainBulletin, kPlayers));
+  EXPECT_TRUE(platform.console.diagnostics.empty());
+  EXPECT_EQ(platform.files.files["TOP.ANS"], "old");
+  EXPECT_FALSE(platform.files.files.contains("TOP.ASC"));
+  EXPECT_FALSE(platform.files.files.contains("userlist.txt"));
+  for (const std::string& entry : outputsTouched()) EXPECT_TRUE(entry.starts_with("identify"));
+}
+
+TEST_F(BoardRun, ACheckThatFindsADirectoryItCannotWriteShowsTheCauseAloneAndStatus1) {
+  platform.files.files["CFG.TXT"] = "x\r\nTOP.ANS\r\ntext/TOP.ASC\r\n";
+  platform.files.directories.insert("text");
+  platform.files.readOnlyDirectories.insert("text");
+  EXPECT_EQ(runIn(RunMode::check), 1);
+  EXPECT_EQ(platform.console.text, "");  // no bell, no trap message
+  EXPECT_EQ(platform.console.pausedFor.count(), 0);
+  const std::vector<std::string> cause{
+      "tobulletin: cannot create plain bulletin text/TOP.ASC: cannot write in directory text: "
+      "Permission denied"};
+  EXPECT_EQ(platform.console.diagnostics, cause);
+}
+
+TEST_F(BoardRun, APreviewShowsTheChosenBulletinInUtf8AndFindsNoFile) {
+  for (const auto& [mode, writer] : {std::pair{RunMode::previewColour, &writeColourBulletin},
+                                     std::pair{RunMode::previewPlain, &writePlainBulletin}}) {
+    platform.console.text.clear();
+    platform.files.log.clear();
+    EXPECT_EQ(runIn(mode), 0);
+    EXPECT_EQ(platform.console.text, cp437ToUtf8(testing::bulletinOf(writer, kPlayers)));
+    EXPECT_TRUE(outputsTouched().empty());
+  }
+  EXPECT_FALSE(platform.console.cleared);
 }
 
 }  // namespace

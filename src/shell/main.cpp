@@ -16,6 +16,7 @@
 #include "platform/process/parent_watch.h"
 #include "platform/run_failure.h"
 #include "platform/stops/stop_signals.h"
+#include "platform/terminal/plain_text.h"
 #include "shell/dir_command.h"
 #include "shell/dir_listing.h"
 #include "shell/host_directory.h"
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   try {
     return runHelper(argc, argv);
   } catch (const RunFailure& failure) {
-    std::fprintf(stderr, "tobulletin-shell: %s\n", failure.what());
+    std::fprintf(stderr, "tobulletin-shell: %s\n", plainText(failure.what()).c_str());
   } catch (const std::bad_alloc&) {
     std::fputs("tobulletin-shell: out of memory\n", stderr);
   }

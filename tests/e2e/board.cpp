@@ -146,6 +146,14 @@ std::string Board::read(const std::string& relative) const {
   return bytes.str();
 }
 
+std::string Board::withRoot(std::string text) const {
+  const std::string marker = "<board>";
+  const std::string path = std::filesystem::canonical(root_).string();
+  for (std::size_t at; (at = text.find(marker)) != std::string::npos;)
+    text.replace(at, marker.size(), path);
+  return text;
+}
+
 bool Board::exists(const std::string& relative) const {
   return std::filesystem::exists(std::filesystem::symlink_status(root_ / relative));
 }

@@ -64,6 +64,8 @@ class Board {
   Board& operator=(const Board&) = delete;
 
   const std::filesystem::path& root() const { return root_; }
+  /// `text` with every "<board>" replaced by the board's absolute path, as cause lines show it.
+  std::string withRoot(std::string text) const;
   void write(const std::string& relative, const std::string& bytes) const;
   std::string read(const std::string& relative) const;
   bool exists(const std::string& relative) const;

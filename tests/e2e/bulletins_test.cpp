@@ -75,22 +75,15 @@ TEST_F(BulletinBoard, AnEmptyColourPathFailsAfterEveryPlayerAndWritesNeither) {
   EXPECT_FALSE(board.exists("TOPTEN.ASC"));
 }
 
-TEST_F(BulletinBoard, APlainPathInAMissingDirectoryLeavesTheNewColourAndTheOldPlain) {
+TEST_F(BulletinBoard, APlainPathInAMissingDirectoryFailsBeforeEitherBulletinIsWritten) {
+  board.write("TOPTEN.ANS", "yesterday");
   board.write("old/TOPTEN.ASC", "yesterday");
   const ProgramResult result = run("TOPTEN.ANS", "missing\\TOPTEN.ASC");
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("cannot create plain bulletin missing\\TOPTEN.ASC"), std::string::npos);
-  EXPECT_EQ(board.read("TOPTEN.ANS").substr(board.read("TOPTEN.ANS").size() - 2), "\r\n");
-  EXPECT_NE(board.read("TOPTEN.ANS").find("Automatic Bulletin Creator!"), std::string::npos);
+  EXPECT_EQ(board.read("TOPTEN.ANS"), "yesterday");
   EXPECT_EQ(board.read("old/TOPTEN.ASC"), "yesterday");
   EXPECT_TRUE(temporaryFiles().empty());
-}
-
-TEST_F(BulletinBoard, WhenBothPathsNameOneFileThePlainBulletinIsLeft) {
-  const ProgramResult result = run("SAME.TXT", "same.txt");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(board.read("SAME.TXT").find('\x1b'), std::string::npos);
-  EXPECT_EQ(board.read("SAME.TXT").size(), kThreePlayerPlainSize);
 }
 
 TEST_F(BulletinBoard, AWriteThatFailsPartWayLeavesTheEarlierBulletinByteForByte) {

@@ -275,8 +275,9 @@ TEST_F(EditionBoard, PathsAreTheHostsAsGivenAndAnEarlierFileKeepsItsMode) {
   EXPECT_EQ(json::parse(board.read("out\\top.json"))["players"], kPlayers.size());
 }
 
-TEST_F(EditionBoard, AnEditionThatCannotBeWrittenEndsTheRunThroughTheTrapAndKeepsTheRest) {
+TEST_F(EditionBoard, AnEditionThatCannotBeMadeEndsTheRunThroughTheTrapBeforeAnyFileIsWritten) {
   board.write("top.json", "yesterday");
+  const auto before = board.snapshot();
   const ProgramResult result = run({"--html=missing/top.html", "--json=top.json"});
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.out.ends_with(kTrapOutput));
@@ -284,9 +285,7 @@ TEST_F(EditionBoard, AnEditionThatCannotBeWrittenEndsTheRunThroughTheTrapAndKeep
             "tobulletin: cannot create web edition missing/top.html: cannot find missing in " +
                 std::filesystem::canonical(board.root()).string() +
                 ": No such file or directory\n");
-  EXPECT_TRUE(board.read("TOPTEN.ANS").ends_with(std::string(creditNotice) + "\r\n"));
-  EXPECT_NE(board.read("TOPTEN.ASC").find("8. Mara Quill"), std::string::npos);
-  EXPECT_EQ(board.read("top.json"), "yesterday");
+  EXPECT_EQ(board.snapshot(), before);
 }
 
 }  // namespace

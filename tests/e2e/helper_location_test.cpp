@@ -50,7 +50,7 @@ TEST(HelperLocation, APlantedHelperIsNeverRunWhereProcCannotBeRead) {
   if (fs::exists(TOBULLETIN_INSTALLED_HELPER)) return;  // an installed helper may list the board
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.out.ends_with(kTrapOutput)) << result.out;
-  EXPECT_EQ(result.err, "tobulletin: cannot start command interpreter " TOBULLETIN_INSTALLED_HELPER
+  EXPECT_EQ(result.err, "tobulletin: cannot start listing helper " TOBULLETIN_INSTALLED_HELPER
                         ": No such file or directory\n");
   EXPECT_EQ(board.snapshot(), before);
 }

@@ -137,6 +137,23 @@ TEST_F(OptionsBoard, AUsageErrorNeitherPausesNorTouchesTheBoard) {
   EXPECT_EQ(board.snapshot(), before);
 }
 
+TEST_F(OptionsBoard, AnEditionWithAnEmptyFileNameIsAUsageError) {
+  configure("bulletin.cfg", "TOPTEN.ANS", "TOPTEN.ASC");
+  const auto before = board.snapshot();
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+      {{"--html=", "bulletin.cfg"}, "option '--html' needs a file name"},
+      {{"--json", "", "bulletin.cfg"}, "option '--json' needs a file name"},
+  };
+  for (const auto& [arguments, cause] : cases) {
+    const ProgramResult result = run(arguments);
+    EXPECT_EQ(result.status, 2) << cause;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "tobulletin: " + cause + "\nTry 'tobulletin --help' for more information.\n");
+  }
+  EXPECT_EQ(board.snapshot(), before);
+}
+
 TEST(InformationOptions, ExitWith1WhenStandardOutputCannotBeWritten) {
   const Board board;
   for (const char* option : {"--help", "--version"}) {

@@ -97,7 +97,8 @@ TEST(PlayerRun, AnInterpreterThatCannotBeStartedEndsTheRun) {
       {.arguments = {"bulletin.cfg"}, .input = "k", .environment = {{"COMSPEC", "/no/such"}}});
   EXPECT_EQ(result.out, kTrapOutput);
   EXPECT_EQ(result.err,
-            "tobulletin: cannot start command interpreter /no/such: No such file or directory\n");
+            "tobulletin: cannot start command interpreter named by COMSPEC \"/no/such\": No such "
+            "file or directory\n");
   EXPECT_EQ(result.status, 1);
 }
 

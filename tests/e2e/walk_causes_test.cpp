@@ -18,15 +18,6 @@ namespace fs = std::filesystem;
 constexpr uid_t kNobody = 65534;
 constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
-/// Stands for the board's absolute path in the arguments and cause lines below.
-const std::string kBoard = "<board>";
-
-std::string withBoard(std::string text, const Board& board) {
-  for (std::size_t at; (at = text.find(kBoard)) != std::string::npos;)
-    text.replace(at, kBoard.size(), fs::canonical(board.root()).string());
-  return text;
-}
-
 /// Gives every file of the board to nobody.
 void giveToNobody(const Board& board) {
   for (const auto& item : fs::recursive_directory_iterator(board.root()))
@@ -58,13 +49,13 @@ TEST_P(WalkCauses, NameTheDirectoryToChange) {
     program = kSetpriv;
   }
   row.lay(board);
-  for (const std::string& argument : row.arguments) arguments.push_back(withBoard(argument, board));
+  for (const std::string& argument : row.arguments) arguments.push_back(board.withRoot(argument));
   const auto before = board.snapshot();
 
   const ProgramResult result = board.run(program, {.arguments = arguments, .input = "k"});
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.out.ends_with(kTrapOutput)) << result.out;
-  EXPECT_EQ(result.err, "tobulletin: " + withBoard(row.cause, board) + "\n");
+  EXPECT_EQ(result.err, "tobulletin: " + board.withRoot(row.cause) + "\n");
   EXPECT_EQ(board.snapshot(), before);
 }
 
@@ -89,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Board& board) { board.write("bulletin.cfg", kDosBulletin); },
                   {"--drive=C:/nonexistent", "bulletin.cfg"},
                   false,
-                  "cannot create colour bulletin C:\\BBS\\GFILES\\TOPTEN.ANS: cannot find "
-                  "nonexistent in /: No such file or directory"},
+                  "cannot create colour bulletin C:\\BBS\\GFILES\\TOPTEN.ANS "
+                  "(/nonexistent/BBS/GFILES/TOPTEN.ANS): cannot find nonexistent in /: No such "
+                  "file or directory"},
         CauseCase{"ADirectoryMissingUnderTheDrive",
                   [](const Board& board) {
                     board.write("bulletin.cfg", kDosBulletin);
@@ -98,8 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"--drive=C:<board>/drive", "bulletin.cfg"},
                   false,
-                  "cannot create colour bulletin C:\\BBS\\GFILES\\TOPTEN.ANS: cannot find "
-                  "GFILES in <board>/drive/BBS: No such file or directory"},
+                  "cannot create colour bulletin C:\\BBS\\GFILES\\TOPTEN.ANS "
+                  "(<board>/drive/BBS/GFILES/TOPTEN.ANS): cannot find GFILES in "
+                  "<board>/drive/BBS: No such file or directory"},
         CauseCase{"AStartDirectoryThatCanBeEnteredButNotRead",
                   [](const Board& board) { fs::permissions(board.root(), fs::perms(0733)); },
                   {"BULLETIN.CFG"},

@@ -90,13 +90,37 @@ std::unique_ptr<ReplacementFile> FakeFileSystem::replaceHostFile(const std::stri
   return startReplacement(path, label);
 }
 
-std::unique_ptr<ReplacementFile> FakeFileSystem::startReplacement(const std::string& path,
-                                                                  const FileLabel& label) {
+std::string FakeFileSystem::directoryOf(const std::string& path, const FileLabel& label) const {
   const auto slash = fullPath(path).rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : fullPath(path).substr(0, slash);
+  std::string directory = slash == std::string::npos ? "" : fullPath(path).substr(0, slash);
   if (!directories.contains(directory))
     failWithSystemError("cannot create", missing(label, path), ENOENT);
+  return directory;
+}
+
+std::unique_ptr<ReplacementFile> FakeFileSystem::startReplacement(const std::string& path,
+                                                                  const FileLabel& label) {
+  directoryOf(path, label);
   return std::make_unique<StringReplacementFile>(*this, fullPath(path));
+}
+
+FileIdentity FakeFileSystem::identifyReplacement(const std::string& path, const FileLabel& label,
+                                                 bool) {
+  log.push_back("identify " + fullPath(path));
+  const std::string directory = directoryOf(path, label);
+  const auto key = [](const std::string& name) -> FileKey {
+    return {1, std::hash<std::string>{}(name)};
+  };
+  FileIdentity identity;
+  identity.shownPath = fullPath(path);
+  identity.exists = files.contains(identity.shownPath) || directories.contains(identity.shownPath);
+  if (identity.exists) identity.file = key(identity.shownPath);
+  identity.isDirectory = directories.contains(identity.shownPath);
+  identity.directory = key(directory);
+  identity.name = identity.shownPath.substr(directory.empty() ? 0 : directory.size() + 1);
+  identity.directoryShown = directory.empty() ? "." : directory;
+  if (readOnlyDirectories.contains(directory)) identity.writeError = EACCES;
+  return identity;
 }
 
 void FakeFileSystem::removeFile(const std::string& path, const FileLabel& label) {

@@ -56,7 +56,8 @@ class FakeFileSystem : public FileSystem {
   std::vector<std::size_t> writeSizes;  // of every write into a replacement file
   bool failWrites = false;              // a full disk: every write into a replacement fails
   bool failDiscards = false;            // a device error while a replacement is dropped
-  std::multiset<std::string> removedOnStop;  // what a stop would remove now, by full path
+  std::multiset<std::string> removedOnStop;   // what a stop would remove now, by full path
+  std::set<std::string> readOnlyDirectories;  // where a new file cannot be made (EACCES)
 
   std::unique_ptr<SequentialFile> openSequential(const std::string& path,
                                                  const FileLabel& label) override;
@@ -70,6 +71,9 @@ class FakeFileSystem : public FileSystem {
   /// Logged as "replace host PATH".
   std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
                                                    const FileLabel& label) override;
+  /// Logged as "identify PATH"; a file's identity is its full path, as the fake has no links.
+  FileIdentity identifyReplacement(const std::string& path, const FileLabel& label,
+                                   bool exactNames) override;
   void removeFile(const std::string& path, const FileLabel& label) override;
   /// Logged as "remove if present PATH".
   bool removeFileIfPresent(const std::string& path, const FileLabel& label) override;
@@ -81,6 +85,8 @@ class FakeFileSystem : public FileSystem {
   std::string fullPath(const std::string& path) const;
 
  private:
+  /// The directory of `path`'s file, which must exist.
+  std::string directoryOf(const std::string& path, const FileLabel& label) const;
   std::unique_ptr<ReplacementFile> startReplacement(const std::string& path,
                                                     const FileLabel& label);
 };

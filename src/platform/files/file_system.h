@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tobulletin {
 
@@ -60,6 +61,23 @@ class RemovalOnStop {
   virtual ~RemovalOnStop() = default;
 };
 
+/// A file's identity on the machine: its device and inode.
+using FileKey = std::pair<std::uint64_t, std::uint64_t>;
+
+/// Where a replacement would put its file, found without making or changing anything.
+struct FileIdentity {
+  std::string shownPath;       // as it stands on disk, or would, from the start directory
+  bool exists = false;         // there is a file (or a directory) of that name to be replaced
+  FileKey file{};              // when it exists
+  FileKey directory{};         // the directory it lies in, or would be made in
+  std::string name;            // its name there: as on disk, or as it would be made
+  std::string directoryShown;  // that directory, from the start directory
+  bool isDirectory = false;    // which no file can replace
+  bool inPlace = false;        // a device or a FIFO, written where it is and never replaced
+  int writeError = 0;          // why the run could not make it in its directory, or write it in
+                               // place (EACCES, EROFS); 0 when it can
+};
+
 /// Everything the run asks of the file system. Paths use '/' and are relative to the current
 /// directory; each component is matched without regard to ASCII letter case, because the
 /// board's data come from a file system that tells no case apart. Failure messages read
@@ -86,6 +104,11 @@ class FileSystem {
   /// letter-case lookup.
   virtual std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
                                                            const FileLabel& label) = 0;
+  /// Finds the file that replaceFile (or replaceHostFile, with `exactNames`) would replace for
+  /// `path`, following links as it would, and changes nothing. Throws RunFailure where the
+  /// replacement would fail on the way (a directory that is missing).
+  virtual FileIdentity identifyReplacement(const std::string& path, const FileLabel& label,
+                                           bool exactNames) = 0;
   /// Removes the name `path`; a symbolic link there is removed, not what it points to.
   virtual void removeFile(const std::string& path, const FileLabel& label) = 0;
   /// As removeFile; false when there is no such file. Throws on any other failure.

@@ -79,8 +79,11 @@ int PathWalker::statusIn(int directory, const char* name, struct stat& status) c
 }
 
 std::string PathWalker::shownPathOf(const Walk& walk, const std::string& lastName) const {
-  return walk.pending.empty() || walk.pending.front().shown ? joinPath(walk.shown, lastName)
-                                                            : walk.shown;
+  std::string shown = walk.pending.empty() || walk.pending.front().shown
+                          ? joinPath(walk.shown, lastName)
+                          : walk.shown;
+  // The start directory has no name of its own from where the run stands.
+  return shown.empty() ? "." : shown;
 }
 
 std::string PathWalker::labelOf(const Walk& walk, const std::string& lastName) const {

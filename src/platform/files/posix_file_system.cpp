@@ -50,6 +50,18 @@ std::unique_ptr<PositionedFile> regularFile(FileDescriptor fd, std::string_view 
   return positionedFile(std::move(fd), kind, std::move(shownPath));
 }
 
+/// A replacement needs a last name to make its file under.
+void failOnEmptyLastName(const std::string& path, const FileLabel& label) {
+  if (!path.empty() && path.back() != '/') return;
+  const std::string_view named = label.written.empty() ? std::string_view(path) : label.written;
+  throw RunFailure("cannot create " + std::string(label.kind) + " " + std::string(named) +
+                   ": its last name is empty");
+}
+
+FileKey fileKeyOf(const struct stat& status) {
+  return {status.st_dev, status.st_ino};
+}
+
 }  // namespace
 
 PosixFileSystem::PosixFileSystem()
@@ -129,11 +141,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replaceOwnFile(const std::stri
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& path,
                                                           const FileLabel& label, Replacing how) {
-  if (path.empty() || path.back() == '/') {
-    const std::string_view named = label.written.empty() ? std::string_view(path) : label.written;
-    throw RunFailure("cannot create " + std::string(label.kind) + " " + std::string(named) +
-                     ": its last name is empty");
-  }
+  failOnEmptyLastName(path, label);
   Walk walk = walker_.startWalk(path, label, "cannot create", how.exactNames);
   const Target target = findTarget(walk, how.ownFile);
   const std::string named = walker_.labelOf(walk, target.name);
@@ -202,6 +210,30 @@ PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {
     return Step::followLink;
   });
   return target;
+}
+
+FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const FileLabel& label,
+                                                  bool exactNames) {
+  failOnEmptyLastName(path, label);
+  Walk walk = walker_.startWalk(path, label, "cannot create", exactNames);
+  const Target target = findTarget(walk, false);
+  FileIdentity identity;
+  identity.shownPath = walker_.shownPathOf(walk, target.name);
+  identity.name = target.name;
+  identity.directoryShown = walk.shown.empty() ? "." : walk.shown;
+  struct stat directory;
+  if (fstatat(walk.directory, ".", &directory, 0) != 0)
+    failWithSystemError("cannot create", walker_.labelOf(walk, target.name), errno);
+  identity.directory = fileKeyOf(directory);
+  identity.exists = target.existing.has_value();
+  if (identity.exists) identity.file = fileKeyOf(*target.existing);
+  identity.isDirectory = identity.exists && S_ISDIR(target.existing->st_mode);
+  // A device or a FIFO is written in place; any other file is made anew in its directory.
+  identity.inPlace =
+      identity.exists && !S_ISREG(target.existing->st_mode) && !S_ISDIR(target.existing->st_mode);
+  const char* written = identity.inPlace ? target.name.c_str() : ".";
+  if (faccessat(walk.directory, written, W_OK, AT_EACCESS) != 0) identity.writeError = errno;
+  return identity;
 }
 
 void PosixFileSystem::removeFile(const std::string& path, const FileLabel& label) {

@@ -43,6 +43,8 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<ReplacementFile> replaceOwnFile(const std::string& path, const FileLabel& label);
   std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
                                                    const FileLabel& label) override;
+  FileIdentity identifyReplacement(const std::string& path, const FileLabel& label,
+                                   bool exactNames) override;
   void removeFile(const std::string& path, const FileLabel& label) override;
   bool removeFileIfPresent(const std::string& path, const FileLabel& label) override;
   std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) override;

@@ -182,6 +182,40 @@ TEST_F(PosixFileSystemTest, NewFileGetsTheUmaskModeAndALinkKeepsWorking) {
   EXPECT_EQ(get("real/target.ans"), "through");
 }
 
+TEST_F(PosixFileSystemTest, IdentifiesAReplacementsTargetAsTheReplacementFindsIt) {
+  put("gfiles/TOPTEN.ANS", "old");
+  fs::create_symlink("gfiles/TOPTEN.ANS", "colour.link");
+  PosixFileSystem files;
+  const auto key = [](const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return FileKey{status.st_dev, status.st_ino};
+  };
+  const FileIdentity existing = files.identifyReplacement("GFILES/topten.ans", "bulletin", false);
+  EXPECT_TRUE(existing.exists);
+  EXPECT_EQ(existing.shownPath, "gfiles/TOPTEN.ANS");
+  EXPECT_EQ(existing.file, key("gfiles/TOPTEN.ANS"));
+  EXPECT_EQ(existing.directory, key("gfiles"));
+  EXPECT_EQ(existing.writeError, 0);
+  // A link is followed to the file that a replacement would replace.
+  const FileIdentity linked = files.identifyReplacement("colour.link", "bulletin", false);
+  EXPECT_TRUE(linked.exists);
+  EXPECT_EQ(linked.file, existing.file);
+  EXPECT_EQ(linked.name, "TOPTEN.ANS");
+  // A new file, and a host path as given, which finds no file in another letter case.
+  for (const bool exactNames : {false, true}) {
+    const std::string path = exactNames ? "gfiles/topten.ans" : "gfiles/NEW.ASC";
+    const FileIdentity created = files.identifyReplacement(path, "bulletin", exactNames);
+    EXPECT_FALSE(created.exists) << path;
+    EXPECT_EQ(created.directory, key("gfiles"));
+    EXPECT_EQ(created.name, fs::path(path).filename());
+    EXPECT_EQ(created.directoryShown, "gfiles");
+  }
+  EXPECT_EQ(files.identifyReplacement("x.txt", "bulletin", false).directoryShown, ".");
+  EXPECT_EQ(get("gfiles/TOPTEN.ANS"), "old");
+  EXPECT_FALSE(fs::exists("gfiles/NEW.ASC"));
+}
+
 TEST_F(PosixFileSystemTest, ReturnsToTheStartThroughALinkAndNamesFilesFromThere) {
   put("game/users/kestrel.dat", "k");
   fs::create_directory_symlink("game/users", "users");

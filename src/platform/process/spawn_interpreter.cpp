@@ -72,9 +72,17 @@ std::vector<std::string> environmentFor(bool isHelper) {
   return entries;
 }
 
+/// How a failure names `program`: the board's own interpreter by where its name came from, so
+/// that a sysop knows to look at COMSPEC, quoted so that an empty name shows.
+std::string programLabel(const InterpreterProgram& program) {
+  if (program.kind == InterpreterProgram::Kind::listingHelper)
+    return "listing helper " + program.path;
+  return "command interpreter named by COMSPEC \"" + program.path + "\"";
+}
+
 /// Starts the child with a stop guard from its first moment, so that a stop signal ends it as
 /// well. `diagnostics`, unless -1, becomes its standard error.
-pid_t startGuarded(const std::string& path, std::vector<std::string>& words,
+pid_t startGuarded(const InterpreterProgram& program, std::vector<std::string>& words,
                    std::vector<std::string>& environment, int diagnostics,
                    std::optional<ChildEndedOnStop>& guard) {
   const std::vector<char*> argv = pointersTo(words);
@@ -83,9 +91,9 @@ pid_t startGuarded(const std::string& path, std::vector<std::string>& words,
   SpawnSettings settings(held.previousMask());
   if (diagnostics >= 0) settings.sendStandardErrorTo(diagnostics);
   pid_t child = 0;
-  const int error = posix_spawn(&child, path.c_str(), settings.actions(), settings.attributes(),
-                                argv.data(), envp.data());
-  if (error != 0) failWithSystemError("cannot start", "command interpreter " + path, error);
+  const int error = posix_spawn(&child, program.path.c_str(), settings.actions(),
+                                settings.attributes(), argv.data(), envp.data());
+  if (error != 0) failWithSystemError("cannot start", programLabel(program), error);
   guard.emplace(child);
   return child;
 }
@@ -150,13 +158,13 @@ void SpawnInterpreter::run(const InterpreterProgram& program,
   if (isHelper) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
-      failWithSystemError("cannot start", "listing helper " + program.path, errno);
+      failWithSystemError("cannot start", programLabel(program), errno);
     diagnostics = FileDescriptor(ends[0]);
     childDiagnostics = FileDescriptor(ends[1]);
   }
   std::optional<ChildEndedOnStop> guard;
   const pid_t child =
-      startGuarded(program.path, words, environment, isHelper ? childDiagnostics.get() : -1, guard);
+      startGuarded(program, words, environment, isHelper ? childDiagnostics.get() : -1, guard);
   childDiagnostics.reset();  // so that the pipe ends when the child does
 
   const std::string written = isHelper ? readToEnd(diagnostics.get()) : "";

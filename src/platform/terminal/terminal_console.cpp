@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/stops/stop_signals.h"
+#include "platform/terminal/plain_text.h"
 
 namespace tobulletin {
 namespace {
@@ -81,7 +82,7 @@ void TerminalConsole::clear() {
 
 void TerminalConsole::diagnose(std::string_view line) {
   flush();
-  const std::string text = std::string(line) + "\n";
+  const std::string text = plainText(line) + "\n";
   if (::write(STDERR_FILENO, text.data(), text.size()) < 0) return;  // nowhere left to tell
 }
 

@@ -1,0 +1,11 @@
+#include "output/utf8_preview.h"
+
+#include "output/cp437.h"
+
+namespace tobulletin {
+
+void Utf8PreviewChannel::emit(std::string_view bytes) {
+  console_.write(cp437ToUtf8(bytes));
+}
+
+}  // namespace tobulletin

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "output/print_channel.h"
+#include "platform/terminal/console.h"
+
+namespace tobulletin {
+
+/// A bulletin on a UTF-8 terminal as a caller's CP437 terminal shows it: every byte turned into
+/// its character through the board's code page as it is written, the control bytes (ESC, CR,
+/// LF) passed as they are, so the colours and the cursor moves still work.
+class Utf8PreviewChannel : public PrintChannel {
+ public:
+  explicit Utf8PreviewChannel(Console& console) : PrintChannel(std::nullopt), console_(console) {}
+
+ private:
+  void emit(std::string_view bytes) override;
+
+  Console& console_;
+};
+
+}  // namespace tobulletin

@@ -1,0 +1,42 @@
+#include "run/check_report.h"
+
+#include "output/plain_bulletin.h"
+#include "platform/run_failure.h"
+#include "platform/terminal/plain_text.h"
+
+namespace tobulletin {
+namespace {
+
+std::string_view fate(const FileIdentity& identity) {
+  if (identity.inPlace) return "would be written in place";
+  return identity.exists ? "would be replaced" : "would be created";
+}
+
+}  // namespace
+
+void requireWritableOutputs(const std::vector<PlannedOutput>& outputs) {
+  for (const PlannedOutput& output : outputs) {
+    const FileIdentity& identity = output.identity;
+    if (identity.writeError == 0) continue;
+    const std::string named = std::string(output.kindName) + " " + output.label;
+    if (identity.inPlace) failWithSystemError("cannot write", named, identity.writeError);
+    failWithSystemError("cannot create",
+                        named + ": cannot write in directory " + identity.directoryShown,
+                        identity.writeError);
+  }
+}
+
+void printCheckReport(PrintChannel& console, const std::vector<PlannedOutput>& outputs,
+                      const PlayerTable& table, const TopTenTable& topTen) {
+  for (const PlannedOutput& output : outputs) {
+    // The names come from the board's files, and must not drive the sysop's terminal.
+    console.printText(plainText(std::string(output.kindName) + " " + output.written + " -> " +
+                                output.identity.shownPath + ": ") +
+                      std::string(fate(output.identity)));
+    console.endLine();
+  }
+  console.endLine();
+  writePlainBulletin(console, table, topTen);
+}
+
+}  // namespace tobulletin

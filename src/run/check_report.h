@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include "model/player_table.h"
+#include "model/top_ten_table.h"
+#include "output/print_channel.h"
+#include "run/output_plan.h"
+
+namespace tobulletin {
+
+/// Throws RunFailure, as the run would when it came to write, for the first output that could
+/// not be made in its directory (or, for a device, written where it is).
+void requireWritableOutputs(const std::vector<PlannedOutput>& outputs);
+
+/// What a run would do, for the sysop who checks a board: one line for each file it would write
+/// (the path as written, where that lies on the host, and whether it would be replaced or
+/// created), then the top ten as the plain bulletin shows it.
+void printCheckReport(PrintChannel& console, const std::vector<PlannedOutput>& outputs,
+                      const PlayerTable& table, const TopTenTable& topTen);
+
+}  // namespace tobulletin

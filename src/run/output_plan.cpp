@@ -1,0 +1,109 @@
+#include "run/output_plan.h"
+
+#include <cerrno>
+
+#include "input/configuration.h"
+#include "platform/ascii_case.h"
+#include "platform/run_failure.h"
+
+namespace tobulletin {
+namespace {
+
+using Kind = PlannedOutput::Kind;
+
+PlannedOutput bulletin(Kind kind, std::string_view kindName, const std::string& written,
+                       const std::vector<DriveMapping>& drives) {
+  const std::string hostPath = drivePath(written, drives, kindName);
+  return {kind, kindName, written, hostPath, false, drivePathLabel(written, hostPath), {}};
+}
+
+PlannedOutput edition(Kind kind, std::string_view kindName, const std::string& path) {
+  return {kind, kindName, path, path, true, path, {}};
+}
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
+  return true;
+}
+
+/// True when writing `later` would replace the file `earlier` names or has just made. A new
+/// name is matched as the letter-case lookup would match it once the earlier file is there.
+bool isOneFile(const FileIdentity& earlier, const FileIdentity& later, bool laterLooksUp) {
+  if (earlier.exists && later.exists) return earlier.file == later.file;
+  if (earlier.directory != later.directory) return false;
+  return laterLooksUp ? sameNameIgnoringCase(earlier.name, later.name) : earlier.name == later.name;
+}
+
+std::string nameOf(const PlannedOutput& output) {
+  return std::string(output.kindName) + " " + output.label;
+}
+
+[[noreturn]] void failAsOneFile(const PlannedOutput& output, const std::string& other) {
+  throw RunFailure("the " + nameOf(output) + " is the " + other);
+}
+
+/// What the run reads, which no output may be.
+struct ReadFiles {
+  FileIdentity configuration;
+  std::string configurationLabel;
+  FileIdentity players;
+  std::string playerDirectory;
+};
+
+ReadFiles readFilesOf(FileSystem& files, const NamedFiles& named) {
+  ReadFiles read;
+  const std::string host = configurationHostPath(named.configuration, named.drives);
+  read.configurationLabel = drivePathLabel(named.configuration, host);
+  read.configuration =
+      files.identifyReplacement(host, {"configuration file", read.configurationLabel}, false);
+  read.players = files.identifyReplacement(named.playerDirectory, "player directory", false);
+  read.playerDirectory = named.playerDirectory;
+  return read;
+}
+
+/// Throws when `later` is an output before it, or what the run reads, or a directory.
+void requireApart(const std::vector<PlannedOutput>& outputs, const PlannedOutput& later,
+                  const ReadFiles& read) {
+  const FileIdentity& identity = later.identity;
+  for (const PlannedOutput& earlier : outputs) {
+    if (&earlier == &later) break;
+    if (!isOneFile(earlier.identity, identity, !later.exactNames)) continue;
+    failAsOneFile(later,
+                  earlier.label == later.label ? std::string(earlier.kindName) : nameOf(earlier));
+  }
+  if (isOneFile(read.configuration, identity, !later.exactNames))
+    failAsOneFile(later, "configuration file " + read.configurationLabel);
+  if (read.players.exists && identity.exists && identity.file == read.players.file)
+    failAsOneFile(later, "player directory " + read.playerDirectory);
+  if (identity.isDirectory)
+    failWithSystemError("cannot create", std::string(later.kindName) + " " + identity.shownPath,
+                        EISDIR);
+  if (read.players.exists && identity.directory == read.players.file)
+    throw RunFailure("the " + nameOf(later) + " lies in the player directory " +
+                     read.playerDirectory + ", among the player files");
+}
+
+}  // namespace
+
+std::vector<PlannedOutput> planOutputs(FileSystem& files, const NamedFiles& named) {
+  std::vector<PlannedOutput> outputs{
+      bulletin(Kind::colourBulletin, "colour bulletin", named.colourBulletin, named.drives),
+      bulletin(Kind::plainBulletin, "plain bulletin", named.plainBulletin, named.drives)};
+  if (!named.webEdition.empty())
+    outputs.push_back(edition(Kind::webEdition, "web edition", named.webEdition));
+  if (!named.scriptEdition.empty())
+    outputs.push_back(edition(Kind::scriptEdition, "script edition", named.scriptEdition));
+  for (PlannedOutput& output : outputs) {
+    if (output.hostPath.empty())
+      throw RunFailure("cannot create " + std::string(output.kindName) + ": its path is empty");
+    output.identity = files.identifyReplacement(output.hostPath, {output.kindName, output.label},
+                                                output.exactNames);
+  }
+  const ReadFiles read = readFilesOf(files, named);
+  for (const PlannedOutput& output : outputs) requireApart(outputs, output, read);
+  return outputs;
+}
+
+}  // namespace tobulletin

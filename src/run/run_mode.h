@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tobulletin {
+
+/// What a run does with the bulletins it has made.
+enum class RunMode {
+  replace,        // puts them in place of last night's: the nightly job
+  check,          // writes nothing, and says where each file would go
+  previewColour,  // writes nothing, and shows the colour bulletin on standard output
+  previewPlain,   // as previewColour, for the plain bulletin
+};
+
+}  // namespace tobulletin

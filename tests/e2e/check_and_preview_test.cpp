@@ -1,0 +1,142 @@
+// The runs that write nothing: a check that says where every file would go, and a preview of a
+// bulletin on the sysop's UTF-8 terminal.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "e2e/board.h"
+#include "output/colour_bulletin.h"
+#include "output/cp437.h"
+#include "output/plain_bulletin.h"
+#include "support/boards.h"
+
+namespace tobulletin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const PlayerData kKestrel{"Kestrel", 1234, 12, 250};
+
+/// The rows a check ends with: the plain bulletin of the nightly board.
+std::string topTenRows() {
+  return "\r\n" + bulletinOf(writePlainBulletin, {kKestrel});
+}
+
+TEST(CheckRun, NamesEveryFileWithItsHostPathAndLeavesTheBoardAsItWas) {
+  const Board board;
+  writeNightlyBoard(board);
+  board.write("bulletin.cfg", "reserved\r\nTOPTEN.ANS\r\ntopten.asc\r\n");
+  const auto before = board.snapshot();
+  for (const char* check : {"-n", "--check"}) {
+    const ProgramResult result = board.run(
+        TOBULLETIN_PROGRAM, {.arguments = {check, "--json=top.json", "bulletin.cfg"}, .input = ""});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "colour bulletin TOPTEN.ANS -> TOPTEN.ANS: would be replaced\r\n"
+              "plain bulletin topten.asc -> TOPTEN.ASC: would be replaced\r\n"
+              "script edition top.json -> top.json: would be created\r\n" +
+                  topTenRows());
+    EXPECT_EQ(board.snapshot(), before);  // no bulletin, no edition, no listing left
+  }
+}
+
+TEST(CheckRun, MapsADosConfigurationThroughItsDrive) {
+  const Board board;
+  board.write("users/KESTREL.DAT", playerFile(kKestrel));
+  board.write("dos/BBS/BULLETIN.CFG",
+              "reserved\r\nC:\\BBS\\GFILES\\TOPTEN.ANS\r\nC:TOPTEN.ASC\r\n");
+  board.write("dos/bbs/gfiles/topten.ans", kOldColour);
+  fs::rename(board.root() / "dos/BBS/BULLETIN.CFG", board.root() / "dos/bbs/bulletin.cfg");
+  fs::remove_all(board.root() / "dos/BBS");
+  const std::string drive = (board.root() / "dos").string();
+  const auto before = board.snapshot();
+  const ProgramResult result = board.run(
+      TOBULLETIN_PROGRAM,
+      {.arguments = {"--check", "--drive=c:" + drive, "C:\\BBS\\BULLETIN.CFG"}, .input = ""});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "colour bulletin C:\\BBS\\GFILES\\TOPTEN.ANS -> " + drive +
+                            "/bbs/gfiles/topten.ans: would be replaced\r\n"
+                            "plain bulletin C:TOPTEN.ASC -> " +
+                            drive + "/TOPTEN.ASC: would be created\r\n" + topTenRows());
+  EXPECT_EQ(board.snapshot(), before);
+}
+
+TEST(CheckRun, ATargetDirectoryTheRunCannotWriteFailsWithItsCauseAndNoBell) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the check as nobody";
+  if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv";
+  const Board board;
+  board.write("users/KESTREL.DAT", playerFile(kKestrel));
+  board.write("bulletin.cfg", "reserved\r\nTOPTEN.ANS\r\ngfiles\\TOPTEN.ASC\r\n");
+  fs::create_directory(board.root() / "gfiles");
+  const std::string program = board.copyProgramsForAnotherUser();
+  // nobody makes its listing in the board's directory, and may write nothing in gfiles.
+  fs::permissions(board.root(), fs::perms::all);
+  fs::permissions(board.root() / "gfiles", fs::perms(0755));
+  const auto before = board.snapshot();
+  const ProgramResult result = board.run(
+      "/usr/bin/setpriv", {.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                         program, "--check", "bulletin.cfg"},
+                           .input = ""});
+  fs::permissions(board.root(), fs::perms::owner_all);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "tobulletin: cannot create plain bulletin gfiles\\TOPTEN.ASC: cannot write in "
+            "directory gfiles: Permission denied\n");
+  EXPECT_EQ(board.snapshot(), before);
+}
+
+/// The code points of `text`, read as UTF-8; a malformed sequence fails the test.
+std::u32string decodeUtf8(const std::string& text) {
+  std::u32string points;
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    char32_t point = length == 1 ? lead : lead & (0x7fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const char32_t next = static_cast<unsigned char>(i + k < text.size() ? text[i + k] : 0);
+      EXPECT_EQ(next & 0xc0u, 0x80u) << "at byte " << i + k;
+      point = point << 6 | (next & 0x3fu);
+    }
+    points += point;
+    i += length;
+  }
+  return points;
+}
+
+TEST(PreviewRun, ShowsTheBulletinAsItsCodePageReadsAndWritesNoFile) {
+  const Board board;
+  writeNightlyBoard(board);
+  board.write("users/KESTREL.DAT", playerFile({"J\x94rg \xc9\xcd\xbb", 1234, 12, 250}));
+  const auto before = board.snapshot();
+  struct Preview {
+    std::string option;
+    std::string file;  // the bulletin it shows
+    std::string shown = {};
+  };
+  std::vector<Preview> previews{{"--preview", "TOPTEN.ANS"},
+                                {"--preview=colour", "TOPTEN.ANS"},
+                                {"--preview=plain", "TOPTEN.ASC"}};
+  for (Preview& preview : previews) {
+    const ProgramResult result =
+        board.run(TOBULLETIN_PROGRAM, {.arguments = {preview.option, "bulletin.cfg"}, .input = ""});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(board.snapshot(), before);
+    preview.shown = result.out;
+  }
+  // The bulletins as a run writes them, each byte of which the preview shows as its character.
+  ASSERT_EQ(board.run(TOBULLETIN_PROGRAM, {.arguments = {"-q", "bulletin.cfg"}}).status, 0);
+  for (const Preview& preview : previews) {
+    const std::u32string shown = decodeUtf8(preview.shown);
+    const std::string bytes = board.read(preview.file);
+    ASSERT_EQ(shown.size(), bytes.size()) << preview.option;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      ASSERT_EQ(shown[i], cp437CodePoint(static_cast<unsigned char>(bytes[i])))
+          << preview.option << " at " << i;
+    EXPECT_NE(shown.find(U"J\u00f6rg \u2554\u2550\u2557"), std::u32string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace tobulletin::testing
