@@ -1,8 +1,8 @@
 #include "output/html_edition.h"
 
+#include "model/ranked_players.h"
 #include "output/colour_bulletin.h"
 #include "output/edition_name.h"
-#include "ranking/top_ten.h"
 
 namespace tobulletin {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/ranked_players.h"
 #include "output/cp437.h"
 #include "output/edition_name.h"
-#include "ranking/top_ten.h"
 
 namespace tobulletin {
 namespace {

@@ -13,11 +13,4 @@ void offerPlayer(TopTenTable& table, std::size_t playerIndex, std::int16_t exper
   *rank = TopTenEntry{experience, playerIndex};
 }
 
-std::size_t rankedPlayerCount(const PlayerTable& table) {
-  // Index 0, the empty player, has no experience and so never counts.
-  return static_cast<std::size_t>(std::count_if(
-      table.players.begin(), table.players.end(),
-      [](const Player& player) { return player.experience > TopTenEntry{}.bestExperience; }));
-}
-
 }  // namespace tobulletin

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "model/player_table.h"
 #include "model/top_ten_table.h"
 
 namespace tobulletin {
@@ -12,9 +11,5 @@ namespace tobulletin {
 /// best experience it beats strictly, and the ranks below move down one place. So the earlier
 /// player keeps the better rank among equals, and experience of 0 or less never enters.
 void offerPlayer(TopTenTable& table, std::size_t playerIndex, std::int16_t experience);
-
-/// How many players of `table` the ranking places: those with experience above 0, which is what
-/// an empty rank holds. Beyond ten of them, the rest are placed below the top ten.
-std::size_t rankedPlayerCount(const PlayerTable& table);
 
 }  // namespace tobulletin

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "model/ranked_players.h"
+
 namespace tobulletin {
 namespace {
 
