@@ -64,8 +64,9 @@ TerminalConsole::~TerminalConsole() {
 
 void TerminalConsole::write(std::string_view bytes) {
   pending_ += bytes;
-  const bool lineEnded = bytes.find('\n') != std::string_view::npos;
-  if ((isTerminal_ && lineEnded) || pending_.size() >= kRedirectedBlock) flush();
+  // A terminal is shown each line as it ends; redirected text goes on in blocks.
+  const auto endsLine = [bytes] { return bytes.find('\n') != std::string_view::npos; };
+  if ((isTerminal_ && endsLine()) || pending_.size() >= kRedirectedBlock) flush();
 }
 
 void TerminalConsole::clear() {
