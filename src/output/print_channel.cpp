@@ -33,13 +33,10 @@ void PrintChannel::printLine(std::initializer_list<PrintItem> items) {
   for (const PrintItem& item : items) bytes += item.characters().size();
   // A byte takes a column at most, so a line that fits the width by its bytes breaks nowhere,
   // and its line end sets the column to 0: its columns need no counting.
-  const bool fits = !width_ || column_ + bytes <= *width_;
-  for (const PrintItem& item : items) {
-    if (fits) {
-      placed_ += item.characters();
-    } else {
-      place(item.characters());
-    }
+  if (!width_ || column_ + bytes <= *width_) {
+    for (const PrintItem& item : items) placed_ += item.characters();
+  } else {
+    for (const PrintItem& item : items) place(item.characters());
   }
   placeLineEnd();
   handOn();
