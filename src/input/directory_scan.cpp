@@ -13,11 +13,11 @@ constexpr std::size_t kExtensionColumn = 9;  // columns 10 to 12, counted from 0
 
 }  // namespace
 
-std::optional<std::string> playerStemOf(std::string_view field) {
+std::optional<std::string_view> playerStemOf(std::string_view field) {
   if (field.substr(std::min(field.size(), kExtensionColumn), 3) != "DAT") return std::nullopt;
   std::string_view stem = field.substr(0, kStemWidth);
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
-  return std::string(stem);
+  return stem;
 }
 
 void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,

@@ -11,8 +11,9 @@
 namespace tobulletin {
 
 /// The stem of a player data file from one field of the listing: columns 1 to 8 without their
-/// trailing blanks, when columns 10 to 12 hold exactly "DAT"; nothing for any other field.
-std::optional<std::string> playerStemOf(std::string_view field);
+/// trailing blanks, when columns 10 to 12 hold exactly "DAT"; nothing for any other field. It
+/// lies within `field`.
+std::optional<std::string_view> playerStemOf(std::string_view field);
 
 /// Deletes a listing left from an earlier run, has `program` list the player directory into
 /// "userlist.txt", adds a player to `table` for every player field of the listing in listing

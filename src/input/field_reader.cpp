@@ -1,5 +1,7 @@
 #include "input/field_reader.h"
 
+#include <cstring>
+
 #include "platform/run_failure.h"
 
 namespace tobulletin {
@@ -14,23 +16,21 @@ constexpr char kCtrlZ = 26;
 constexpr std::size_t kLongestField = 32766;
 
 /// The value of a field from the bytes collected for it.
-std::string formValue(const std::string& collected) {
+std::string_view formValue(std::string_view collected) {
   const std::size_t start = collected.find_first_not_of(" \t");
-  if (start == std::string::npos) return {};
+  if (start == std::string_view::npos) return {};
   if (collected[start] == kQuote) {
     const std::size_t close = collected.find(kQuote, start + 1);
-    const std::size_t end = close == std::string::npos ? collected.size() : close;
+    const std::size_t end = close == std::string_view::npos ? collected.size() : close;
     return collected.substr(start + 1, end - start - 1);
   }
   const std::size_t last = collected.find_last_not_of(kBlank);
   return collected.substr(start, last + 1 - start);
 }
 
-// Each its own type, so that the scan of a block inlines its test.
-constexpr auto endsQuotedRun = [](char byte) { return byte == kQuote; };
-constexpr auto endsUnquotedRun = [](char byte) {
-  return byte == kComma || byte == kCr || byte == kLf;
-};
+// What ends a run of a field's bytes; Ctrl-Z ends the data wherever it stands.
+constexpr char kQuotedRunEnds[] = {kQuote, kCtrlZ, '\0'};
+constexpr char kUnquotedRunEnds[] = {kComma, kCr, kLf, kCtrlZ, '\0'};
 
 }  // namespace
 
@@ -39,7 +39,8 @@ FieldReader::FieldReader(SequentialFile& file, std::string label)
 
 bool FieldReader::blockHasBytes() {
   if (!ended_ && position_ == filled_) {
-    filled_ = file_.read(block_.data(), block_.size());
+    filled_ = file_.read(block_.data(), kBlockSize);
+    block_[filled_] = '\0';
     position_ = 0;
     ended_ = filled_ == 0;
   }
@@ -55,17 +56,15 @@ std::optional<char> FieldReader::next() {
   return block_[position_++];
 }
 
-template <typename EndsRun>
-void FieldReader::collectRun(EndsRun endsRun) {
+// The zero byte after the data stops the search at the block's end, as a NUL in the data does.
+void FieldReader::collectRun(const char* stops) {
   while (blockHasBytes()) {
     const char* const begin = block_.data() + position_;
-    const char* const end = block_.data() + filled_;
-    const char* stop = begin;
-    while (stop != end && *stop != '\0' && *stop != kCtrlZ && !endsRun(*stop)) ++stop;
-    collect(std::string_view(begin, static_cast<std::size_t>(stop - begin)));
-    position_ += static_cast<std::size_t>(stop - begin);
-    if (stop == end) continue;
-    if (*stop != '\0') return;
+    const std::size_t run = std::strcspn(begin, stops);
+    collect(std::string_view(begin, run));
+    position_ += run;
+    if (position_ == filled_) continue;
+    if (block_[position_] != '\0') return;
     ++position_;
   }
 }
@@ -92,7 +91,7 @@ void FieldReader::consumeLineEnd(char first) {
   if (const auto following = next(); following && *following != partner) putBack();
 }
 
-std::string FieldReader::readInputField() {
+const std::string& FieldReader::readInputField() {
   std::optional<char> byte;
   do {
     byte = next();
@@ -105,12 +104,13 @@ std::string FieldReader::readInputField() {
     putBack();
     collectUnquotedField();
   }
-  return formValue(collected_);
+  value_ = formValue(collected_);
+  return value_;
 }
 
 void FieldReader::collectQuotedField() {
   collected_ += kQuote;
-  collectRun(endsQuotedRun);
+  collectRun(kQuotedRunEnds);
   std::optional<char> byte = next();
   if (!byte) return;
   do {
@@ -125,7 +125,7 @@ void FieldReader::collectQuotedField() {
 }
 
 void FieldReader::collectUnquotedField() {
-  collectRun(endsUnquotedRun);
+  collectRun(kUnquotedRunEnds);
   if (const auto byte = next(); byte && (*byte == kCr || *byte == kLf)) consumeLineEnd(*byte);
 }
 

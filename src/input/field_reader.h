@@ -17,9 +17,9 @@ class FieldReader {
   /// `label` names the file in failure messages.
   FieldReader(SequentialFile& file, std::string label);
 
-  /// The next field. Throws RunFailure when the data end before the field begins, or when the
-  /// field collects more than 32,766 bytes.
-  std::string readInputField();
+  /// The next field, valid until the next read. Throws RunFailure when the data end before the
+  /// field begins, or when the field collects more than 32,766 bytes.
+  const std::string& readInputField();
 
   /// True when the next read would meet the end of the data; consumes nothing.
   bool atEndOfData();
@@ -31,10 +31,10 @@ class FieldReader {
   bool blockHasBytes();
   std::optional<char> next();
   void putBack();
-  /// Collects the bytes up to the first for which `endsRun` holds, scanning block by block, so
-  /// that the next read returns that byte (or meets the end of the data). NULs are dropped.
-  template <typename EndsRun>
-  void collectRun(EndsRun endsRun);
+  /// Collects the bytes up to the first of `stops` (a zero-terminated set), scanning block by
+  /// block, so that the next read returns that byte (or meets the end of the data). NULs are
+  /// dropped.
+  void collectRun(const char* stops);
   void collectQuotedField();
   void collectUnquotedField();
   void collect(std::string_view bytes);
@@ -43,11 +43,13 @@ class FieldReader {
 
   SequentialFile& file_;
   std::string label_;
-  std::array<char, kBlockSize> block_{};
+  std::array<char, kBlockSize + 1> block_{};  // the data read, then a zero byte
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool ended_ = false;
-  std::string collected_;  // the bytes of the field being read; kept to spare an allocation a field
+  // The bytes of the field being read, and its value; kept to spare two allocations a field.
+  std::string collected_;
+  std::string value_;
 };
 
 }  // namespace tobulletin

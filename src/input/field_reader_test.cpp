@@ -64,6 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"BlanksOnlyAfterLastLine", "a\r\nb\r\n   ", {"a", "b", "!"}},
         FieldCase{"ZeroBytesDropped", "a" + kZero + "b\r\n", {"ab", "!"}},
         FieldCase{"ZeroFirstStopsBlankSkip", " " + kZero + "  x\r\n", {"x", "!"}},
+        // The reader takes 512-byte blocks: a run that meets a block's end goes on in the next.
+        FieldCase{"ZeroAtTheEndOfABlockDropped",
+                  std::string(511, 'x') + kZero + "y\r\n",
+                  {std::string(511, 'x') + "y", "!"}},
+        FieldCase{"CommaAfterAFullBlock",
+                  std::string(512, 'x') + ",z",
+                  {std::string(512, 'x'), "z", "!"}},
         FieldCase{"EmptyFile", "", {"!"}},
         // Files written on Linux: an LF ends a line as a CR does, and LF CR is one line end.
         FieldCase{"LfOnlyLines", "a\nb\nc\n", {"a", "b", "c", "!"}},

@@ -20,6 +20,9 @@ struct ShortText {
     return result;
   }
   std::string_view view() const { return {bytes.data(), length}; }
+  friend bool operator==(const ShortText& text, std::string_view other) {
+    return text.view() == other;
+  }
 };
 
 }  // namespace tobulletin

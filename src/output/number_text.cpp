@@ -1,19 +1,20 @@
 #include "output/number_text.h"
 
-#include <array>
 #include <charconv>
 
 namespace tobulletin {
 
-// Built in place: a progress line a player would otherwise cost a few strings.
-std::string numberText(std::int64_t value) {
+// Built in place: the console prints two numbers a player.
+ShortText<kLongestNumberText> numberText(std::int64_t value) {
   const std::uint64_t magnitude =
       value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  std::array<char, 24> text{};  // sign, 20 digits at most, blank
-  text[0] = value < 0 ? '-' : ' ';
-  char* end = std::to_chars(text.data() + 1, text.data() + text.size() - 1, magnitude).ptr;
+  ShortText<kLongestNumberText> text;
+  char* const begin = text.bytes.data();
+  begin[0] = value < 0 ? '-' : ' ';
+  char* end = std::to_chars(begin + 1, begin + text.bytes.size() - 1, magnitude).ptr;
   *end++ = ' ';
-  return std::string(text.data(), end);
+  text.length = static_cast<std::uint8_t>(end - begin);
+  return text;
 }
 
 }  // namespace tobulletin

@@ -35,6 +35,28 @@ TEST(ConsoleWidth, ControlBytesTakeNoColumn) {
   EXPECT_EQ(console.text, "\x1b\x1b\x1b\x0c" + std::string(76, 'a') + "bcd\r\n");
 }
 
+// A whole line handed on at once breaks where its items, printed one by one, would break.
+TEST(ConsoleWidth, APrintLineBreaksAsItsItemsWould) {
+  const struct {
+    std::size_t before;
+    std::string text;
+  } cases[] = {{0, std::string(60, 'a')}, {10, std::string(60, 'a')},   {30, std::string(60, 'a')},
+               {70, "\x1b\x1b\x1b"},      {70, std::string(8, '\x1b')}, {0, std::string(85, 'a')}};
+  for (const auto& c : cases) {
+    testing::FakeConsole itemByItem;
+    ConsoleChannel items(itemByItem);
+    testing::FakeConsole wholeLine;
+    ConsoleChannel line(wholeLine);
+    for (ConsoleChannel* channel : {&items, &line}) channel->printText(std::string(c.before, 'x'));
+    items.printText(c.text);
+    items.printNumber(-1234);
+    items.printText("bcd");
+    items.endLine();
+    line.printLine({std::string_view(c.text), std::int64_t{-1234}, "bcd"});
+    EXPECT_EQ(wholeLine.text, itemByItem.text) << c.before << " + " << c.text.size();
+  }
+}
+
 TEST(ProgressLine, MatchesTheConsoleTable) {
   const struct {
     std::size_t player;

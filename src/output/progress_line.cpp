@@ -3,12 +3,8 @@
 namespace tobulletin {
 
 void printProgressLine(PrintChannel& console, std::size_t playerNumber, std::int16_t experience) {
-  console.printText("Processing User Number");
-  console.printNumber(static_cast<std::int64_t>(playerNumber));
-  console.printText("with");
-  console.printNumber(experience);
-  console.printText("experience.");
-  console.endLine();
+  console.printLine({"Processing User Number", static_cast<std::int64_t>(playerNumber), "with",
+                     experience, "experience."});
 }
 
 }  // namespace tobulletin

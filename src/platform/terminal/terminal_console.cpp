@@ -66,8 +66,15 @@ TerminalConsole::~TerminalConsole() {
 
 void TerminalConsole::write(std::string_view bytes) {
   pending_ += bytes;
-  const bool lineEnded = bytes.find('\n') != std::string_view::npos;
-  if ((isTerminal_ && lineEnded) || pending_.size() >= kRedirectedBlock) flush();
+  // A terminal is shown each line as it ends; redirected text goes on in whole blocks.
+  if (isTerminal_ && bytes.find('\n') != std::string_view::npos) {
+    flush();
+    return;
+  }
+  if (pending_.size() < kRedirectedBlock) return;
+  const std::size_t blocks = pending_.size() - pending_.size() % kRedirectedBlock;
+  writeOut(std::string_view(pending_).substr(0, blocks));
+  pending_.erase(0, blocks);
 }
 
 void TerminalConsole::clear() {
@@ -106,14 +113,17 @@ void TerminalConsole::pauseForKey(std::chrono::milliseconds limit) {
 }
 
 void TerminalConsole::flush() {
-  std::string_view rest = pending_;
+  writeOut(pending_);
+  pending_.clear();
+}
+
+void TerminalConsole::writeOut(std::string_view rest) {
   while (!rest.empty()) {
     const ssize_t put = ::write(STDOUT_FILENO, rest.data(), rest.size());
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) break;  // console output never fails the run; what cannot be shown is dropped
     rest.remove_prefix(static_cast<std::size_t>(put));
   }
-  pending_.clear();
 }
 
 }  // namespace tobulletin
