@@ -12,6 +12,7 @@
 #include "platform/files/posix_file_system.h"
 #include "platform/process/board_owner.h"
 #include "platform/process/environment.h"
+#include "platform/process/memory_reserve.h"
 #include "platform/process/program_location.h"
 #include "platform/process/spawn_interpreter.h"
 #include "platform/run_failure.h"
@@ -107,11 +108,12 @@ int main(int argc, char** argv) {
   // What fails before the run sequence, such as a start directory that cannot be opened, has
   // no trap to go through: its cause is the one line.
   try {
-    return runProgram(argc, argv);
+    if (tobulletin::keepMemoryForOutOfMemory()) return runProgram(argc, argv);
   } catch (const tobulletin::RunFailure& failure) {
     std::fprintf(stderr, "tobulletin: %s\n", tobulletin::plainText(failure.what()).c_str());
+    return 1;
   } catch (const std::bad_alloc&) {
-    std::fputs("tobulletin: out of memory\n", stderr);
   }
+  std::fputs("tobulletin: out of memory\n", stderr);
   return 1;
 }

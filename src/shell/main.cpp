@@ -13,6 +13,7 @@
 #include "output/output_channel.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/files/write_all.h"
+#include "platform/process/memory_reserve.h"
 #include "platform/process/parent_watch.h"
 #include "platform/run_failure.h"
 #include "platform/stops/stop_signals.h"
@@ -94,11 +95,12 @@ int runHelper(int argc, char** argv) {
 int main(int argc, char** argv) {
   // tobulletin shows the last line written here as the cause of a failed listing.
   try {
-    return runHelper(argc, argv);
+    if (keepMemoryForOutOfMemory()) return runHelper(argc, argv);
   } catch (const RunFailure& failure) {
     std::fprintf(stderr, "tobulletin-shell: %s\n", plainText(failure.what()).c_str());
+    return 1;
   } catch (const std::bad_alloc&) {
-    std::fputs("tobulletin-shell: out of memory\n", stderr);
   }
+  std::fputs("tobulletin-shell: out of memory\n", stderr);
   return 1;
 }
