@@ -1,6 +1,7 @@
 #include "run/check_report.h"
 
 #include "output/plain_bulletin.h"
+#include "output/utf8_preview.h"
 #include "platform/run_failure.h"
 #include "platform/terminal/plain_text.h"
 
@@ -26,17 +27,19 @@ void requireWritableOutputs(const std::vector<PlannedOutput>& outputs) {
   }
 }
 
-void printCheckReport(PrintChannel& console, const std::vector<PlannedOutput>& outputs,
+void printCheckReport(Console& console, const std::vector<PlannedOutput>& outputs,
                       const PlayerTable& table, const TopTenTable& topTen) {
+  // Whole lines, never folded at 80 columns as the console's print rules would fold a long path.
   for (const PlannedOutput& output : outputs) {
     // The names come from the board's files, and must not drive the sysop's terminal.
-    console.printText(plainText(std::string(output.kindName) + " " + output.written + " -> " +
-                                output.identity.shownPath + ": ") +
-                      std::string(fate(output.identity)));
-    console.endLine();
+    console.write(plainText(std::string(output.kindName) + " " + output.written + " -> " +
+                            output.identity.shownPath + ": ") +
+                  std::string(fate(output.identity)) + "\r\n");
   }
-  console.endLine();
-  writePlainBulletin(console, table, topTen);
+  console.write("\r\n");
+  // The players' names are in the board's code page; the sysop reads them on a UTF-8 terminal.
+  Utf8PreviewChannel rows(console);
+  writePlainBulletin(rows, table, topTen);
 }
 
 }  // namespace tobulletin

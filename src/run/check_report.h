@@ -4,7 +4,7 @@
 
 #include "model/player_table.h"
 #include "model/top_ten_table.h"
-#include "output/print_channel.h"
+#include "platform/terminal/console.h"
 #include "run/output_plan.h"
 
 namespace tobulletin {
@@ -15,8 +15,8 @@ void requireWritableOutputs(const std::vector<PlannedOutput>& outputs);
 
 /// What a run would do, for the sysop who checks a board: one line for each file it would write
 /// (the path as written, where that lies on the host, and whether it would be replaced or
-/// created), then the top ten as the plain bulletin shows it.
-void printCheckReport(PrintChannel& console, const std::vector<PlannedOutput>& outputs,
+/// created), then the top ten as the plain bulletin shows it, in UTF-8 like --preview.
+void printCheckReport(Console& console, const std::vector<PlannedOutput>& outputs,
                       const PlayerTable& table, const TopTenTable& topTen);
 
 }  // namespace tobulletin

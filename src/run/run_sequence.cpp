@@ -127,7 +127,7 @@ class BulletinRun {
   /// Where a run would write, once all but the writing has gone well.
   void reportCheck(const std::vector<PlannedOutput>& outputs) {
     requireWritableOutputs(outputs);
-    printCheckReport(console_, outputs, players_, topTen_);
+    printCheckReport(platform_.console, outputs, players_, topTen_);
   }
 
   /// The message first, where a terminal has always shown it, and the cause right under it. A

@@ -16,15 +16,17 @@ namespace fs = std::filesystem;
 
 const PlayerData kKestrel{"Kestrel", 1234, 12, 250};
 
-/// The rows a check ends with: the plain bulletin of the nightly board.
-std::string topTenRows() {
-  return "\r\n" + bulletinOf(writePlainBulletin, {kKestrel});
+/// The rows a check ends with: the plain bulletin of a board of `player`, its names in UTF-8.
+std::string topTenRows(const PlayerData& player) {
+  return "\r\n" + cp437ToUtf8(bulletinOf(writePlainBulletin, {player}));
 }
 
 TEST(CheckRun, NamesEveryFileWithItsHostPathAndLeavesTheBoardAsItWas) {
   const Board board;
   writeNightlyBoard(board);
   board.write("bulletin.cfg", "reserved\r\nTOPTEN.ANS\r\ntopten.asc\r\n");
+  const PlayerData jorg{"J\x94rg", 1234, 12, 250};  // "Jörg" in the board's code page
+  board.write("users/KESTREL.DAT", playerFile(jorg));
   const auto before = board.snapshot();
   for (const char* check : {"-n", "--check"}) {
     const ProgramResult result = board.run(
@@ -35,7 +37,8 @@ TEST(CheckRun, NamesEveryFileWithItsHostPathAndLeavesTheBoardAsItWas) {
               "colour bulletin TOPTEN.ANS -> TOPTEN.ANS: would be replaced\r\n"
               "plain bulletin topten.asc -> TOPTEN.ASC: would be replaced\r\n"
               "script edition top.json -> top.json: would be created\r\n" +
-                  topTenRows());
+                  topTenRows(jorg));
+    EXPECT_NE(result.out.find("J\u00f6rg"), std::string::npos);
     EXPECT_EQ(board.snapshot(), before);  // no bulletin, no edition, no listing left
   }
 }
@@ -57,7 +60,7 @@ TEST(CheckRun, MapsADosConfigurationThroughItsDrive) {
   EXPECT_EQ(result.out, "colour bulletin C:\\BBS\\GFILES\\TOPTEN.ANS -> " + drive +
                             "/bbs/gfiles/topten.ans: would be replaced\r\n"
                             "plain bulletin C:TOPTEN.ASC -> " +
-                            drive + "/TOPTEN.ASC: would be created\r\n" + topTenRows());
+                            drive + "/TOPTEN.ASC: would be created\r\n" + topTenRows(kKestrel));
   EXPECT_EQ(board.snapshot(), before);
 }
 
