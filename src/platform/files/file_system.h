@@ -93,8 +93,9 @@ class FileSystem {
   /// a symbolic link: a link there is refused. Throws RunFailure when it cannot be opened.
   virtual std::unique_ptr<SequentialFile> openOwnFile(const std::string& path,
                                                       const FileLabel& label) = 0;
-  /// Opens a regular file for reading only; nullptr when there is no such file. Throws on any
-  /// other failure, and at once for anything else (a directory, a FIFO, a device).
+  /// Opens a file for reading at offsets only; nullptr when there is no such file. Throws on any
+  /// other failure; what cannot be read at an offset (a directory, a FIFO, a terminal) throws at
+  /// its first read. The open never waits, as for a FIFO.
   virtual std::unique_ptr<PositionedFile> openPositioned(const std::string& path,
                                                          const FileLabel& label) = 0;
   /// Starts the replacement of `path`; throws RunFailure when it cannot be created.

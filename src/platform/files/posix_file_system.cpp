@@ -35,21 +35,6 @@ DirectoryKey keyOf(int directory) {
   return {status.st_dev, status.st_ino};
 }
 
-/// The open file `fd`, shown as `shownPath`, for reading at offsets, which only a regular file
-/// has; its label is built only for a failure.
-std::unique_ptr<PositionedFile> regularFile(FileDescriptor fd, std::string_view kind,
-                                            std::string shownPath) {
-  struct stat status;
-  const int error = fstat(fd.get(), &status) != 0 ? errno : 0;
-  if (error != 0 || !S_ISREG(status.st_mode)) {
-    const std::string named = std::string(kind) + " " + shownPath;
-    if (error != 0) failWithSystemError("cannot read", named, error);
-    if (S_ISDIR(status.st_mode)) failWithSystemError("cannot read", named, EISDIR);
-    throw RunFailure("cannot read " + named + ": not a regular file");
-  }
-  return positionedFile(std::move(fd), kind, std::move(shownPath));
-}
-
 /// A replacement needs a last name to make its file under.
 void failOnEmptyLastName(const std::string& path, const FileLabel& label) {
   if (!path.empty() && path.back() != '/') return;
@@ -112,7 +97,7 @@ std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::strin
   if (isSingleName(path)) {
     std::string used;
     FileDescriptor fd(walker_.openInCurrent(path, flags, used));
-    if (fd.valid()) return regularFile(std::move(fd), label.kind, walker_.shownInCurrent(used));
+    if (fd.valid()) return positionedFile(std::move(fd), label.kind, walker_.shownInCurrent(used));
     if (errno == ENOENT) return nullptr;
   }
   Walk walk = walker_.startWalk(path, label, "cannot open");
@@ -121,7 +106,7 @@ std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::strin
     if (errno == ENOENT) return nullptr;
     walker_.fail(walk, errno, true);
   }
-  return regularFile(std::move(fd), label.kind, walker_.shownPathOf(walk, walk.found));
+  return positionedFile(std::move(fd), label.kind, walker_.shownPathOf(walk, walk.found));
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string& path,

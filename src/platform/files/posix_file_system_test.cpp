@@ -103,7 +103,8 @@ TEST_F(PosixFileSystemTest, APlayerFileNamedAloneOrWithItsDirectoryReadsAndFails
   PosixFileSystem files;
   const auto failureOf = [&](const std::string& path) -> std::string {
     try {
-      files.openPositioned(path, "player file");
+      char byte;
+      files.openPositioned(path, "player file")->readAt(0, &byte, 1);
     } catch (const RunFailure& failure) {
       return failure.what();
     }

@@ -51,8 +51,7 @@ class PosixPositionedFile : public PositionedFile {
       if (got == 0) break;
       if (got < 0) {
         if (errno == EINTR) continue;
-        const int error = errno;
-        failWithSystemError("cannot read", kind_ + " " + path_, error);
+        failUnreadable(errno);
       }
       done += static_cast<std::size_t>(got);
     }
@@ -61,6 +60,16 @@ class PosixPositionedFile : public PositionedFile {
   const std::string& path() const override { return path_; }
 
  private:
+  /// A read at an offset fails for what is not a regular file (ESPIPE for a FIFO or a terminal,
+  /// EISDIR for a directory), so the kind of file is asked only then, not once per player.
+  [[noreturn]] void failUnreadable(int error) const {
+    const std::string named = kind_ + " " + path_;
+    struct stat status;
+    if (fstat(fd_.get(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+      throw RunFailure("cannot read " + named + ": not a regular file");
+    failWithSystemError("cannot read", named, error);
+  }
+
   FileDescriptor fd_;
   // Kept apart and joined only for a failure: one file of many thousands, each opened once.
   std::string kind_;
