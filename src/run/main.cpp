@@ -74,7 +74,9 @@ int runProgram(int argc, char** argv) {
   using namespace tobulletin;
   const ParsedCommandLine line = parseCommandLine({argv + 1, argv + argc});
   if (!line.options) {
-    std::fprintf(stderr, "tobulletin: %s\n", plainText(line.usageError).c_str());
+    // Empty only when getopt_long's message could not be taken in, and it has told it itself.
+    if (!line.usageError.empty())
+      std::fprintf(stderr, "tobulletin: %s\n", plainText(line.usageError).c_str());
     std::fputs("Try 'tobulletin --help' for more information.\n", stderr);
     return 2;
   }
