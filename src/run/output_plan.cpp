@@ -69,6 +69,9 @@ void requireApart(const std::vector<PlannedOutput>& outputs, const PlannedOutput
   const FileIdentity& identity = later.identity;
   for (const PlannedOutput& earlier : outputs) {
     if (&earlier == &later) break;
+    // A device or a FIFO keeps nothing to lose: both outputs go there in turn, as to /dev/null
+    // for a board that wants only its web edition.
+    if (earlier.identity.inPlace && identity.inPlace) continue;
     if (!isOneFile(earlier.identity, identity, !later.exactNames)) continue;
     failAsOneFile(later,
                   earlier.label == later.label ? std::string(earlier.kindName) : nameOf(earlier));

@@ -84,8 +84,8 @@ TEST(CheckRun, ATargetDirectoryTheRunCannotWriteFailsWithItsCauseAndNoBell) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
-            "tobulletin: cannot create plain bulletin gfiles\\TOPTEN.ASC: cannot write in "
-            "directory gfiles: Permission denied\n");
+            board.withRoot("tobulletin: cannot create plain bulletin gfiles\\TOPTEN.ASC: cannot "
+                           "write in directory <board>/gfiles: Permission denied\n"));
   EXPECT_EQ(board.snapshot(), before);
 }
 

@@ -275,6 +275,15 @@ TEST_F(EditionBoard, PathsAreTheHostsAsGivenAndAnEarlierFileKeepsItsMode) {
   EXPECT_EQ(json::parse(board.read("out\\top.json"))["players"], kPlayers.size());
 }
 
+TEST_F(EditionBoard, BothBulletinsMayGoToOneDeviceForABoardThatWantsOnlyItsEditions) {
+  board.write("bulletin.cfg", "reserved\r\n/dev/null\r\n/dev/null\r\n");
+  const ProgramResult result = run({"--html=top.html", "--json=/dev/null"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(board.read("top.html").starts_with("<!DOCTYPE html>"));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 TEST_F(EditionBoard, AnEditionThatCannotBeMadeEndsTheRunThroughTheTrapBeforeAnyFileIsWritten) {
   board.write("top.json", "yesterday");
   const auto before = board.snapshot();

@@ -120,7 +120,9 @@ TEST_F(FaultBoard, AStartDirectoryThatCannotBeOpenedIsOneLineBeforeTheRun) {
   arguments.insert(arguments.end(), program.begin(), program.end());
   const ProgramResult result = board.run("/bin/sh", {.arguments = arguments, .input = "k"});
   fs::permissions(board.root() / "closed", fs::perms::owner_all);
-  EXPECT_EQ(result.err, "tobulletin: cannot open the start directory: Permission denied\n");
+  EXPECT_EQ(result.err, "tobulletin: cannot open the start directory " +
+                            fs::canonical(board.root() / "closed").string() +
+                            ": Permission denied\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.out, "");

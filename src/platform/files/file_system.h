@@ -71,7 +71,8 @@ struct FileIdentity {
   FileKey file{};              // when it exists
   FileKey directory{};         // the directory it lies in, or would be made in
   std::string name;            // its name there: as on disk, or as it would be made
-  std::string directoryShown;  // that directory, from the start directory
+  std::string directoryShown;  // that directory, from the start directory; absolute when the
+                               // run cannot write there, as the run's cause line names it
   bool isDirectory = false;    // which no file can replace
   bool inPlace = false;        // a device or a FIFO, written where it is and never replaced
   int writeError = 0;          // why the run could not make it in its directory, or write it in

@@ -55,4 +55,9 @@ std::string absolutePathOf(int directory) {
   return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
+std::string startDirectoryNamed() {
+  const std::string path = absolutePathOf(AT_FDCWD);
+  return path.empty() ? "the start directory" : "the start directory " + path;
+}
+
 }  // namespace tobulletin

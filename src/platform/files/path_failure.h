@@ -29,4 +29,8 @@ struct PathBlame {
 /// the system cannot tell (no /proc). Read only for a failure.
 std::string absolutePathOf(int directory);
 
+/// "the start directory", with its path where the system can tell it: the current directory,
+/// as a failure to open or reenter it names it.
+std::string startDirectoryNamed();
+
 }  // namespace tobulletin

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/files/path_failure.h"
 #include "platform/files/root_trust.h"
 #include "platform/run_failure.h"
 #include "platform/stops/stop_signals.h"
@@ -55,7 +56,7 @@ PosixFileSystem::PosixFileSystem()
       rootRule_(geteuid() == 0),
       walker_(rootRule_, startKey_),
       newFileMode_(modeForNewFiles()) {
-  if (!startDirectory_.valid()) failWithSystemError("cannot open", "the start directory", errno);
+  if (!startDirectory_.valid()) failWithSystemError("cannot open", startDirectoryNamed(), errno);
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openSequential(const std::string& path,
@@ -217,7 +218,12 @@ FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const
   identity.inPlace =
       identity.exists && !S_ISREG(target.existing->st_mode) && !S_ISDIR(target.existing->st_mode);
   const char* written = identity.inPlace ? target.name.c_str() : ".";
-  if (faccessat(walk.directory, written, W_OK, AT_EACCESS) != 0) identity.writeError = errno;
+  if (faccessat(walk.directory, written, W_OK, AT_EACCESS) != 0) {
+    identity.writeError = errno;
+    // Named as the run's own failure would name it.
+    if (std::string absolute = absolutePathOf(walk.directory); !absolute.empty())
+      identity.directoryShown = std::move(absolute);
+  }
   return identity;
 }
 
@@ -260,7 +266,7 @@ void PosixFileSystem::changeDirectory(const std::string& path) {
 
 void PosixFileSystem::returnToStart() {
   if (fchdir(startDirectory_.get()) != 0)
-    failWithSystemError("cannot return to", "the start directory", errno);
+    failWithSystemError("cannot return to", startDirectoryNamed(), errno);
   walker_.changedDirectory(startKey_, "");
 }
 

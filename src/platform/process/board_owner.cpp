@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/path_failure.h"
 #include "platform/files/root_trust.h"
 #include "platform/run_failure.h"
 #include "platform/user_database.h"
@@ -43,7 +44,7 @@ void takeIdentity(uid_t user, gid_t group, const std::optional<UserEntry>& entry
 void workAsBoardOwner() {
   if (geteuid() != 0) return;
   struct stat start;
-  if (stat(".", &start) != 0) failWithSystemError("cannot open", "the start directory", errno);
+  if (stat(".", &start) != 0) failWithSystemError("cannot open", startDirectoryNamed(), errno);
   const std::string path = startDirectoryPath();
   if (start.st_uid == 0) return refuseChangeableByOthers(start, "start directory", path);
   const std::optional<UserEntry> entry = findUser(start.st_uid);
