@@ -154,6 +154,29 @@ TEST_F(OwnedBoard, AConfigurationTheAccountSwappedInCannotMakeTheRunWriteWhereIt
   EXPECT_EQ(fs::status(victim).permissions(), fs::perms(0644));
 }
 
+TEST_F(OwnedBoard, APlayerDirectoryLinkedToRootsOwnListsNothingOfIt) {
+  const Board vault;  // a directory of root's alone, as /root is
+  vault.write("users/HIDDEN.DAT", playerFile({"Hidden", 1, 1, 1}));
+  fs::remove_all(board.root() / "users");
+  fs::create_directory_symlink(vault.root() / "users", board.root() / "users");
+  ASSERT_EQ(lchown((board.root() / "users").c_str(), other, otherGroup), 0);
+  const ProgramResult result = run();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(result.out.ends_with(kTrapOutput)) << result.out;
+  EXPECT_FALSE(board.exists("userlist.txt"));
+  for (const auto& [name, bytes] : board.snapshot())
+    EXPECT_EQ((name + bytes).find("HIDDEN"), std::string::npos) << name;
+  if (!canTrace()) return;
+  // Not a byte of what the directory holds is written anywhere, not even for a moment.
+  const std::string log = (vault.root() / "writes.log").string();
+  board.run(kStrace, {.arguments = {"-f", "-qq", "-s", "65535", "-e", "trace=write,writev,pwrite64",
+                                    "-o", log, program, "bulletin.cfg"},
+                      .input = "k"});
+  const std::string writes = vault.read("writes.log");
+  EXPECT_NE(writes.find("tobulletin"), std::string::npos) << writes;  // its cause line
+  EXPECT_EQ(writes.find("HIDDEN"), std::string::npos) << writes;
+}
+
 TEST_F(OwnedBoard, DotDotOnADriveStaysUnderTheDrivesDirectory) {
   fs::create_directory(board.root() / "drive");
   ASSERT_EQ(lchown((board.root() / "drive").c_str(), other, otherGroup), 0);
