@@ -97,6 +97,21 @@ void writeAll(int fd, const std::string& bytes) {
   }
 }
 
+/// Writes `bytes` as the input of a program that may end before it reads them (a usage error,
+/// a -C it cannot enter): the write then fails with EPIPE, and the SIGPIPE it raises in this
+/// thread is blocked and taken, so that it never ends the test.
+void writeInput(int fd, const std::string& bytes) {
+  sigset_t pipeSignal, previous;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+  writeAll(fd, bytes);
+  const timespec now{};
+  while (sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
 }  // namespace
 
 Board::Board() {
@@ -201,7 +216,7 @@ ProgramResult Board::run(const std::string& program, const ProgramRun& how) cons
   close(err[1]);
   std::thread watcher;
   if (how.whileRunning) watcher = std::thread(how.whileRunning, child);
-  if (how.input) writeAll(in[1], *how.input);
+  if (how.input) writeInput(in[1], *how.input);
   close(in[1]);
   ProgramResult result;
   drain(out[0], err[0], result);
