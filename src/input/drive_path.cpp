@@ -19,15 +19,11 @@ bool hasDriveLetter(const std::string& path) {
 /// top of the drive stays there, so no path on a drive reaches above its directory.
 std::string withinDrive(std::string_view path) {
   std::vector<std::string_view> names;
-  for (std::size_t start = 0; start <= path.size();) {
-    const std::size_t end = std::min(path.find('/', start), path.size());
-    const std::string_view name = path.substr(start, end - start);
-    start = end + 1;
-    if (name == "..") {
-      if (!names.empty()) names.pop_back();
-    } else if (!name.empty() && name != ".") {
+  for (const std::string_view name : pathNames(path)) {
+    if (name != "..")
       names.push_back(name);
-    }
+    else if (!names.empty())
+      names.pop_back();
   }
   std::string result;
   for (const std::string_view name : names) (result += '/') += name;

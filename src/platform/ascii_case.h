@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,13 @@ inline std::string asciiUpper(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = asciiUpper(c);
   return result;
+}
+
+/// True when `a` and `b` differ at most in the letter case of ASCII letters.
+inline bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return asciiUpper(x) == asciiUpper(y);
+         });
 }
 
 }  // namespace tobulletin

@@ -20,6 +20,10 @@ TEST(AsciiCase, FoldsOnlyTheAsciiLetters) {
   }
   for (std::size_t at = 0; at < smalls.size(); ++at)
     EXPECT_EQ(asciiLower(capitals[at]), smalls[at]);
+  EXPECT_TRUE(equalIgnoringAsciiCase("TopTen.Ans", "TOPTEN.ANS"));
+  EXPECT_FALSE(equalIgnoringAsciiCase("\x84", "\x8E"));  // the board's a umlauts stay apart
+  EXPECT_FALSE(equalIgnoringAsciiCase("[", "{"));
+  EXPECT_FALSE(equalIgnoringAsciiCase("TOPTEN", "TOPTEN.ANS"));
 }
 
 }  // namespace

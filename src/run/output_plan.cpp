@@ -21,19 +21,13 @@ PlannedOutput edition(Kind kind, std::string_view kindName, const std::string& p
   return {kind, kindName, path, path, true, path, {}};
 }
 
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
-  return true;
-}
-
 /// True when writing `later` would replace the file `earlier` names or has just made. A new
 /// name is matched as the letter-case lookup would match it once the earlier file is there.
 bool isOneFile(const FileIdentity& earlier, const FileIdentity& later, bool laterLooksUp) {
   if (earlier.exists && later.exists) return earlier.file == later.file;
   if (earlier.directory != later.directory) return false;
-  return laterLooksUp ? sameNameIgnoringCase(earlier.name, later.name) : earlier.name == later.name;
+  return laterLooksUp ? equalIgnoringAsciiCase(earlier.name, later.name)
+                      : earlier.name == later.name;
 }
 
 std::string nameOf(const PlannedOutput& output) {

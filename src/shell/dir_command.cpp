@@ -1,7 +1,7 @@
 #include "shell/dir_command.h"
 
+#include "platform/ascii_case.h"
 #include "platform/files/host_path.h"
-#include "platform/files/name_index.h"
 
 namespace tobulletin {
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/files/file_lock.h"
 #include "platform/files/temporary_name.h"
 #include "platform/run_failure.h"
 
@@ -48,11 +49,7 @@ FileDescriptor openLockFile() {
 
 /// One try at the lock; true also where the file system has no locks to take.
 bool tryLock(int fd) {
-  int locked;
-  do {
-    locked = flock(fd, LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked == 0 || errno == ENOLCK || errno == EOPNOTSUPP) return true;
+  if (takeFileLock(fd, LOCK_EX | LOCK_NB)) return true;
   if (errno != EWOULDBLOCK) failWithSystemError("cannot lock", kBoardLockName, errno);
   return false;
 }

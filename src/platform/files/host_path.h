@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tobulletin {
 
@@ -10,6 +12,19 @@ namespace tobulletin {
 inline std::string hostPath(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
+}
+
+/// The names of `path` between its '/'s, in order: empty names and "." say nothing and are left
+/// out, ".." stays. They lie within `path`.
+inline std::vector<std::string_view> pathNames(std::string_view path) {
+  std::vector<std::string_view> names;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view name = path.substr(start, end - start);
+    start = end + 1;
+    if (!name.empty() && name != ".") names.push_back(name);
+  }
+  return names;
 }
 
 }  // namespace tobulletin

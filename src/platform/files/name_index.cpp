@@ -15,12 +15,6 @@ bool foldedLess(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return asciiUpper(x) == asciiUpper(y);
-         });
-}
-
 NameIndex::NameIndex(std::string packedNames) : packed_(std::move(packedNames)) {
   for (std::size_t start = 0; start < packed_.size();) {
     const std::size_t end = packed_.find('\0', start);

@@ -9,9 +9,6 @@
 
 namespace tobulletin {
 
-/// True when `a` and `b` differ at most in the letter case of ASCII letters.
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
-
 /// The names of one directory, looked up without regard to ASCII letter case. Built once per
 /// directory, so a board of many lower-case player files costs one listing, not one per player;
 /// the names are kept packed in one string, so fifty thousand of them stay small.

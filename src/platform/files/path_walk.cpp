@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files/directory_reader.h"
+#include "platform/files/host_path.h"
 #include "platform/files/path_failure.h"
 #include "platform/run_failure.h"
 #include "platform/user_database.h"
@@ -21,13 +22,7 @@ constexpr int kMostLinks = 40;  // as many as the kernel follows in one path
 /// The names of `path` to walk, never none: a path that names its start ("/", ".") walks ".".
 std::deque<WalkName> namesOf(const std::string& path, bool shown) {
   std::deque<WalkName> names;
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    std::string name = path.substr(start, end - start);
-    start = end + 1;
-    if (!name.empty() && name != ".") names.push_back({std::move(name), shown});
-  }
+  for (const std::string_view name : pathNames(path)) names.push_back({std::string(name), shown});
   if (names.empty()) names.push_back({".", false});
   return names;
 }

@@ -1,12 +1,10 @@
 #include "platform/files/posix_file_system.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
 #include "platform/files/path_failure.h"
 #include "platform/files/root_trust.h"
@@ -15,12 +13,6 @@
 
 namespace tobulletin {
 namespace {
-
-std::string currentWorkingDirectory() {
-  std::vector<char> buffer(PATH_MAX);
-  if (getcwd(buffer.data(), buffer.size()) == nullptr) return ".";
-  return buffer.data();
-}
 
 mode_t modeForNewFiles() {
   const mode_t mask = umask(0);
@@ -252,9 +244,10 @@ bool PosixFileSystem::removeName(const std::string& path, const FileLabel& label
 
 void PosixFileSystem::changeDirectory(const std::string& path) {
   // A failure says where it looked, since a relative path depends on where the run started.
+  const std::string current = absolutePathOf(AT_FDCWD);
   const std::string where = path.starts_with('/') ? path
                                                   : joinPath(walker_.shownCurrent(), path) +
-                                                        " in " + currentWorkingDirectory();
+                                                        " in " + (current.empty() ? "." : current);
   const FileLabel label("directory", where);
   Walk walk = walker_.startWalk(path, label, "cannot enter");
   if (walker_.shownCurrent().empty() && !path.starts_with('/'))

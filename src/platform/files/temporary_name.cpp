@@ -13,6 +13,7 @@
 
 #include "platform/files/directory_reader.h"
 #include "platform/files/file_descriptor.h"
+#include "platform/files/file_lock.h"
 
 namespace tobulletin {
 namespace {
@@ -24,15 +25,6 @@ constexpr std::string_view kAlphabet =
 
 bool inAlphabet(char c) {
   return kAlphabet.find(c) != std::string_view::npos;
-}
-
-/// flock, again after a signal; true also where the file system has no locks to take.
-bool lock(int fd, int operation) {
-  int locked;
-  do {
-    locked = flock(fd, operation);
-  } while (locked != 0 && errno == EINTR);
-  return locked == 0 || errno == ENOLCK || errno == EOPNOTSUPP;
 }
 
 /// Whether `name` in `directory` is still the file open as `fd`.
@@ -76,13 +68,13 @@ bool isTemporaryName(std::string_view name) {
 }
 
 void holdInUse(int fd) {
-  lock(fd, LOCK_EX);
+  takeFileLock(fd, LOCK_EX);
 }
 
 bool holdNamedInUse(int directory, const std::string& name, int fd) {
   // Between the create and the hold a clean-up may take the new file for abandoned. The hold
   // waits for such a clean-up to let go, and the name tells afterwards whether it struck.
-  return lock(fd, LOCK_EX) && nameLeadsTo(directory, name.c_str(), fd);
+  return takeFileLock(fd, LOCK_EX) && nameLeadsTo(directory, name.c_str(), fd);
 }
 
 void removeAbandonedTemporaries(int directory) {

@@ -1,14 +1,13 @@
 #include "platform/process/board_owner.h"
 
+#include <fcntl.h>
 #include <grp.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/files/path_failure.h"
 #include "platform/files/root_trust.h"
@@ -17,13 +16,6 @@
 
 namespace tobulletin {
 namespace {
-
-std::string startDirectoryPath() {
-  std::vector<char> buffer(PATH_MAX);
-  if (getcwd(buffer.data(), buffer.size()) == nullptr)
-    failWithSystemError("cannot find", "the start directory", errno);
-  return buffer.data();
-}
 
 /// Takes the identity of `user`, in the order that leaves nothing of root's behind: groups
 /// first, while the run may still set them.
@@ -45,7 +37,8 @@ void workAsBoardOwner() {
   if (geteuid() != 0) return;
   struct stat start;
   if (stat(".", &start) != 0) failWithSystemError("cannot open", startDirectoryNamed(), errno);
-  const std::string path = startDirectoryPath();
+  const std::string path = absolutePathOf(AT_FDCWD);
+  if (path.empty()) failWithSystemError("cannot find", "the start directory", errno);
   if (start.st_uid == 0) return refuseChangeableByOthers(start, "start directory", path);
   const std::optional<UserEntry> entry = findUser(start.st_uid);
   const std::string name = entry ? entry->name : userName(start.st_uid);
