@@ -219,5 +219,19 @@ INSTANTIATE_TEST_SUITE_P(Boards, BulletinWriters, ::testing::ValuesIn(boards()),
                            return board.param.name;
                          });
 
+// A caller's screen has 80 columns: a longer credit line would wrap below the board.
+TEST(ColourBulletin, EndsWithTheCreditLineWholeWithinTheLastColumn) {
+  const std::string bytes = bulletinOf(writeColourBulletin, sampleBoardPlayers());
+  const std::string creditAt = kBoldBlack + "\x1b[16;22H";
+  const std::size_t start = bytes.rfind(creditAt);
+  ASSERT_NE(start, std::string::npos);
+  const std::string line = bytes.substr(start + creditAt.size());
+  ASSERT_TRUE(line.ends_with("\r\n"));
+  const std::string shown = line.substr(0, line.size() - 2);
+  EXPECT_TRUE(shown.starts_with("tobulletin " TOBULLETIN_VERSION ", ")) << shown;
+  EXPECT_EQ(shown.find_first_of("\x1b\r\n"), std::string::npos) << shown;
+  EXPECT_LE(21 + shown.size(), 80u) << shown;
+}
+
 }  // namespace
 }  // namespace tobulletin::testing
