@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 
 # The program's packages (as examples/run-sample-board.sh has them), then the tests' own.
 bash .ci/ensure-packages cmake ninja-build g++ nlohmann-json3-dev \
-  pkg-config libgtest-dev libvterm-dev chromium strace groff-base mandoc dpkg-dev systemd python3
+  pkg-config libgtest-dev libvterm-dev chromium strace groff-base mandoc dpkg-dev lintian systemd \
+  python3
 
 cmake --workflow --preset test
