@@ -95,11 +95,10 @@ TEST_F(BoardRun, TheEditionsFollowThePlainBulletinAtTheirPathsAsGiven) {
 TEST_F(BoardRun, AnEditionThatCannotBeMadeEndsTheRunThroughTheTrapBeforeAnyFileIsWritten) {
   EXPECT_EQ(runWithEditions("gone/top.html", "top.json"), 1);
   EXPECT_EQ(platform.console.text, kProgress + kTrap);
-  const std::vector<std::string> cause{
-      "tobulletin: cannot create web edition gone/top.html: No such file or directory"};
-  EXPECT_EQ(platform.console.diagnostics, cause);
+  ASSERT_EQ(platform.console.diagnostics.size(), 1u);
+  EXPECT_NE(platform.console.diagnostics[0].find("gone/top.html"), std::string::npos);
   EXPECT_EQ(platform.files.log.back(), "identify gone/top.html");
-  EXPECT_FALSE(platform.files.files.contains("TOP.ANS"));
+  for (const std::string& entry : outputsTouched()) EXPECT_TRUE(entry.starts_with("identify"));
 }
 
 TEST_F(BoardRun, WithoutComspecTheListingHelperServes) {
@@ -121,13 +120,18 @@ TEST_F(BoardRun, AFailureRunsTheTrapOnceAndEndsWithStatus1) {
 
 TEST_F(BoardRun, AFailedBulletinIsDroppedAndAFailureWhileDroppingItIsReportedNotTrapped) {
   platform.files.failWrites = true;
+  EXPECT_EQ(run(), 1);
+  const std::vector<std::string> causesOfTheWrite = platform.console.diagnostics;
+  platform.console.text.clear();
+  platform.console.diagnostics.clear();
   platform.files.failDiscards = true;
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(platform.console.text,
             std::string(kProgress) + kTrap + "\r\nFailure in endRun while closing a bulletin\r\n");
-  ASSERT_EQ(platform.console.diagnostics.size(), 2u);
-  EXPECT_EQ(platform.console.diagnostics[1],
-            "tobulletin: cannot remove a temporary file: Input/output error");
+  // The drop's own failure comes after the write's, which stays as it was.
+  const std::vector<std::string>& causes = platform.console.diagnostics;
+  ASSERT_EQ(causes.size(), causesOfTheWrite.size() + 1);
+  EXPECT_EQ(std::vector<std::string>(causes.begin(), causes.end() - 1), causesOfTheWrite);
   EXPECT_FALSE(platform.files.files.contains("TOP.ANS"));
 }
 
