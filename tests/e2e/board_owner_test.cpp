@@ -24,10 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kWaiting = "tobulletin: waiting for another run on this board to end\n";
-const std::string kOrders =
-    ", and a run as root takes its orders only from what no other account can change: ";
-const std::string kOrWorkAsTheBoardsUser =
-    ", or let the board's user own the start directory, so that the run works as that user\n";
+const std::string kRootAlone =
+    ", and a run started as root takes its orders only from what root alone may change: ";
 
 /// As root, last night's board of one player, handed to nobody, with the programs where nobody
 /// may run them.
@@ -292,6 +290,10 @@ TEST_F(OwnedBoard, SharedLocksOfAnAccountThatCannotWriteTheBoardHoldNoRunBack) {
 TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMayChange) {
   handTo(0, 0);
   const std::string started = startedIn();
+  const std::string nobodysWays =
+      kRootAlone + "let the account that writes the board own it (chown -R nobody " + started +
+      "), or run the job as that account (User=nobody in its unit, or "
+      "runuser -u nobody)";
   const struct {
     const char* what;
     std::function<void()> open;  // what another account is given
@@ -300,30 +302,37 @@ TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMa
   } cases[] = {
       {"a start directory anyone may write",
        [&] { fs::permissions(board.root(), fs::perms(0777)); }, false,
-       "start directory " + started + " may be written by any account (mode 0777)" + kOrders +
-           "chmod go-w " + started},
+       "start directory " + started +
+           " may be written by every account (mode 0777), so it is no board's directory: start "
+           "the run in the game's directory, or name that with -C DIR"},
       {"a start directory another group may write",
        [&] {
          ASSERT_EQ(chown(board.root().c_str(), 0, otherGroup), 0);
          fs::permissions(board.root(), fs::perms(0770));
        },
        false,
-       "start directory " + started + " may be written by group nogroup (mode 0770)" + kOrders +
-           "chmod go-w " + started},
+       "start directory " + started +
+           " may be written by group nogroup (owner root, group nogroup, mode 0770)" + kRootAlone +
+           "let the account that writes the board own it (chown -R nogroup " + started +
+           "), or run the job as that account (User=nogroup in its unit, or runuser -u nogroup)"},
       {"a configuration of another user's",
        [&] { ASSERT_EQ(chown((board.root() / "bulletin.cfg").c_str(), other, 0), 0); }, true,
-       "configuration file bulletin.cfg belongs to nobody" + kOrders + "chown root bulletin.cfg"},
+       "configuration file bulletin.cfg belongs to nobody (owner nobody, group root, mode 0644)" +
+           nobodysWays},
       {"a configuration anyone may write",
        [&] { fs::permissions(board.root() / "bulletin.cfg", fs::perms(0666)); }, true,
-       "configuration file bulletin.cfg may be written by any account (mode 0666)" + kOrders +
-           "chmod go-w bulletin.cfg"},
+       "configuration file bulletin.cfg may be written by every account (owner root, group root, "
+       "mode 0666)" +
+           kRootAlone +
+           "keep the board where no other account may change the directories on its way, or run "
+           "the job as the account that writes the board (User= in its unit, or runuser -u)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.open();
     const ProgramResult result = run();
     EXPECT_EQ(result.out.ends_with(kTrapOutput), c.trapped) << result.out;
-    EXPECT_EQ(result.err, "tobulletin: " + c.cause + kOrWorkAsTheBoardsUser);
+    EXPECT_EQ(result.err, "tobulletin: " + c.cause + "\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(board.read("TOPTEN.ASC"), kOldPlain);
     handTo(0, 0);

@@ -42,10 +42,11 @@ FileKey fileKeyOf(const struct stat& status) {
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem()
+PosixFileSystem::PosixFileSystem(std::optional<RootTrust> trust)
     : startDirectory_(open(".", kDirectoryFlags)),
       startKey_(startDirectory_.valid() ? keyOf(startDirectory_.get()) : DirectoryKey{}),
       rootRule_(geteuid() == 0),
+      trust_(std::move(trust)),
       walker_(rootRule_, startKey_),
       newFileMode_(modeForNewFiles()) {
   if (!startDirectory_.valid()) failWithSystemError("cannot open", startDirectoryNamed(), errno);
@@ -53,9 +54,9 @@ PosixFileSystem::PosixFileSystem()
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openSequential(const std::string& path,
                                                                 const FileLabel& label) {
-  // What it holds tells root where to write, so under the root rule no other account may
-  // change it.
-  return openForReading(path, label, false, rootRule_);
+  // What it holds tells a run started as root where to write, so no other account may change
+  // it or the way to it.
+  return openForReading(path, label, false, trust_.has_value());
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openOwnFile(const std::string& path,
@@ -65,18 +66,17 @@ std::unique_ptr<SequentialFile> PosixFileSystem::openOwnFile(const std::string& 
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openForReading(const std::string& path,
                                                                 const FileLabel& label,
-                                                                bool linkIsRefused,
-                                                                bool rootsAlone) {
+                                                                bool linkIsRefused, bool trusted) {
   Walk walk = walker_.startWalk(path, label, "cannot open");
   // Never waits: a FIFO or a device keeps O_NONBLOCK, so a read that would block fails at once.
   FileDescriptor fd(
       walker_.openLastName(walk, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, linkIsRefused));
   if (!fd.valid()) walker_.fail(walk, errno, errno != ENOENT);
   std::string shown = walker_.shownPathOf(walk, walk.found);
-  if (rootsAlone) {
+  if (trusted) {
     struct stat status;
     if (fstat(fd.get(), &status) != 0) walker_.fail(walk, errno, true);
-    refuseChangeableByOthers(status, label.kind, shown);
+    trust_->refuseUntrustedFile(walk.directory, status, label.kind, shown);
   }
   return sequentialFile(std::move(fd), label.kind, std::move(shown));
 }

@@ -22,7 +22,7 @@ std::size_t printableSequenceAt(std::string_view text) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = at(0);
   std::size_t length = 0;
-  unsigned char low = 0x80;  // the bounds of the second byte, which rule out overlong forms,
+  unsigned char low = 0x80;   // the bounds of the second byte, which rule out overlong forms,
   unsigned char high = 0xbf;  // surrogates and code points above U+10FFFF
   if (lead >= 0xc2 && lead <= 0xdf) {
     length = 2;
