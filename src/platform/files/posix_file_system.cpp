@@ -130,11 +130,19 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
     if (!S_ISREG(type)) {
       // A device or a FIFO such as /dev/null cannot be replaced by renaming, and must never be.
       // The open never waits: a FIFO that nobody reads fails with ENXIO. Writes then block as
-      // they should, for a reader that is slow.
-      FileDescriptor fd(openat(walk.directory, target.name.c_str(),
-                               O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
-                                   (target.viaLink ? 0 : O_NOFOLLOW)));
+      // they should, for a reader that is slow. It never truncates, and what it opened must be
+      // the very file found: whoever may write the directory could have swapped the name for
+      // a link to a file of root's in between, which is then left untouched.
+      FileDescriptor fd(
+          openat(walk.directory, target.name.c_str(),
+                 O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (target.viaLink ? 0 : O_NOFOLLOW)));
       if (!fd.valid()) failWithSystemError("cannot create", named, errno);
+      struct stat opened;
+      if (fstat(fd.get(), &opened) != 0) failWithSystemError("cannot create", named, errno);
+      if (fileKeyOf(opened) != fileKeyOf(*target.existing) ||
+          (opened.st_mode & S_IFMT) != (type & S_IFMT))
+        throw RunFailure("cannot create " + named +
+                         ": it was replaced by another file while the run opened it");
       const int flags = fcntl(fd.get(), F_GETFL);
       if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         failWithSystemError("cannot create", named, errno);

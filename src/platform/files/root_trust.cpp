@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 
 #include "platform/files/file_descriptor.h"
@@ -16,12 +15,6 @@ namespace tobulletin {
 namespace {
 
 constexpr int kDirectoryHandle = O_PATH | O_DIRECTORY | O_CLOEXEC;
-
-std::string modeText(mode_t mode) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-  return text;
-}
 
 bool sameEntry(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
