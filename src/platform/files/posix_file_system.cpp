@@ -89,7 +89,7 @@ std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::strin
   // open alone cannot settle (a link under the root rule, a failure to name) takes the walk.
   if (isSingleName(path)) {
     std::string used;
-    FileDescriptor fd(walker_.openInCurrent(path, flags, used));
+    FileDescriptor fd(walker_.openInCurrent(path, flags, used, label.kind));
     if (fd.valid()) return positionedFile(std::move(fd), label.kind, walker_.shownInCurrent(used));
     if (errno == ENOENT) return nullptr;
   }
