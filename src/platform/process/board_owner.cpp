@@ -85,7 +85,7 @@ std::optional<RootTrust> workAsBoardOwner() {
     throw RunFailure("start directory " + path + " belongs to " + name +
                      ", whom the user database does not know, and to group root; a run as root "
                      "gives no other account root's group: give the directory to the board's "
-                     "account (chown -R ACCOUNT:GROUP " +
+                     "account (chown -R USER:GROUP " +
                      path + "), or add " + name + " to the user database");
   const std::string who = name + ", the owner of " + path;
   takeIdentity(start.st_uid, entry ? entry->group : start.st_gid, entry, who);
