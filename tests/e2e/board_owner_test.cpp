@@ -206,6 +206,11 @@ TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMa
        "start directory " + started +
            " may be written by every account (mode 0777), so it is no board's directory: start "
            "the run in the game's directory, or name that with -C DIR"},
+      {"a start directory anyone may write, sticky as /tmp",
+       [&] { fs::permissions(board.root(), fs::perms(01777)); }, false,
+       "start directory " + started +
+           " may be written by every account (mode 1777), so it is no board's directory: start "
+           "the run in the game's directory, or name that with -C DIR"},
       {"a start directory another group may write",
        [&] {
          ASSERT_EQ(chown(board.root().c_str(), 0, otherGroup), 0);
@@ -228,7 +233,7 @@ TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMa
            "keep the board where no other account may change the directories on its way, or run "
            "the job as the account that writes the board (User= in its unit, or runuser -u)"},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : cases) {  // those refused before the lock first
     SCOPED_TRACE(c.what);
     c.open();
     const ProgramResult result = run();
@@ -236,6 +241,10 @@ TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMa
     EXPECT_EQ(result.err, "tobulletin: " + c.cause + "\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(board.read("TOPTEN.ASC"), kOldPlain);
+    // Refused before the lock: no run leaves a lock file in a directory it does not trust.
+    if (!c.trapped) {
+      EXPECT_FALSE(board.exists(kLockFile));
+    }
     handTo(0, 0);
     fs::permissions(board.root(), fs::perms(0700));
     fs::permissions(board.root() / "bulletin.cfg", fs::perms(0644));
