@@ -43,6 +43,7 @@ struct ProcessView {
   int terminal = -1;                       // 0 for no controlling terminal
   std::map<int, std::string> descriptors;  // each with what it is open on
   std::map<std::string, std::string> environment;
+  bool parentHidden = false;  // the run's own /proc entries are root's, not the account's
 };
 
 ProcessView viewOf(pid_t pid) {
@@ -75,6 +76,9 @@ std::optional<ProcessView> viewInterpreterOf(pid_t run) {
     pid_t child = 0;
     if (children >> child && readWhole("/proc/" + std::to_string(child) + "/comm") == "sleep\n") {
       ProcessView view = viewOf(child);
+      struct stat parent;
+      view.parentHidden = stat(("/proc/" + std::to_string(run) + "/fd").c_str(), &parent) == 0 &&
+                          parent.st_uid == 0;
       kill(child, SIGKILL);
       return view;
     }
@@ -127,6 +131,7 @@ TEST_F(OwnedBoard, TheCommandInterpreterGetsNoTerminalDescriptorOrVariableOfRoot
     SCOPED_TRACE(way.how);
     const std::optional<ProcessView> seen = way.run();
     ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen->parentHidden);      // no account may attach to the run that holds them
     EXPECT_EQ(seen->session, seen->pid);  // a session of its own
     EXPECT_EQ(seen->terminal, 0);
     ASSERT_EQ(seen->descriptors.size(), 3u);
@@ -310,6 +315,20 @@ TEST_F(OwnedBoard, ARootRunRefusesABoardThatAnotherAccountCouldChangeOnItsWay) {
     fs::remove_all(elsewhere.root() / "threx");
     fs::permissions(board.root(), fs::perms(0700));
   }
+}
+
+TEST_F(OwnedBoard, ABoardThatOnlyItsOwnersPrivateGroupMayWriteIsTaken) {
+  // daemon's group is its own alone on Debian: no member, and no other account's.
+  const passwd* daemon = getpwnam("daemon");
+  const group* own = daemon != nullptr ? getgrgid(daemon->pw_gid) : nullptr;
+  if (own == nullptr || own->gr_mem[0] != nullptr) GTEST_SKIP() << "needs daemon's own group";
+  handTo(daemon->pw_uid, daemon->pw_gid);
+  fs::permissions(board.root(), fs::perms(02775));
+  fs::permissions(board.root() / "bulletin.cfg", fs::perms(0664));
+  const ProgramResult result = run();
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(board.read("TOPTEN.ASC").find("Kestrel"), std::string::npos);
 }
 
 TEST_F(OwnedBoard, ALockFileOthersMayOpenIsRefusedAtOnceThoughAnotherAccountHoldsIt) {

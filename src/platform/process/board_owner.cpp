@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,9 @@ void takeIdentity(uid_t user, gid_t group, const std::optional<UserEntry>& entry
   if (setuid(0) == 0 || getuid() != user || geteuid() != user || getgid() != group ||
       getegid() != group)
     throw RunFailure("cannot work as " + who + ": root could be taken back");
+  // The run still holds root's terminal and standard output: the account it now works as must
+  // not attach to it, nor read its descriptors in /proc, whatever fs.suid_dumpable says.
+  if (prctl(PR_SET_DUMPABLE, 0) != 0) failWithSystemError("cannot work as", who, errno);
 }
 
 /// Whether the variable of `entry` ("NAME=value") is one a run passes on from root: what
