@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,9 +96,9 @@ int runProgram(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   failWritesOverTheSizeLimit();
   stopCleanlyOnTermination("tobulletin");
-  workAsBoardOwner();
+  std::optional<RootTrust> trust = workAsBoardOwner();
   const BoardLock lock;
-  PosixFileSystem files;
+  PosixFileSystem files(std::move(trust));
   TerminalConsole console;
   SpawnInterpreter interpreter;
   PlatformServices platform{files, console, interpreter};

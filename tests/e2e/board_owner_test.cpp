@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "e2e/board.h"
+#include "e2e/owned_board.h"
 #include "support/boards.h"
 
 namespace tobulletin::testing {
@@ -24,74 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kWaiting = "tobulletin: waiting for another run on this board to end\n";
-const std::string kOrders =
-    ", and a run as root takes its orders only from what no other account can change: ";
-const std::string kOrWorkAsTheBoardsUser =
-    ", or let the board's user own the start directory, so that the run works as that user\n";
-
-/// As root, last night's board of one player, handed to nobody, with the programs where nobody
-/// may run them.
-class OwnedBoard : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "a run as root";
-    const BoardAccount account = boardAccount();
-    other = account.user;
-    otherGroup = account.group;
-    writeNightlyBoard(board);
-    program = board.copyProgramsForAnotherUser();
-    handTo(other, otherGroup);
-  }
-
-  /// Gives the board and every file in it but the programs to `user` and `group`.
-  void handTo(uid_t user, gid_t group) const {
-    ASSERT_EQ(lchown(board.root().c_str(), user, group), 0);
-    for (auto item = fs::recursive_directory_iterator(board.root());
-         item != fs::recursive_directory_iterator(); ++item) {
-      if (item->path() == board.root() / "bin") {
-        item.disable_recursion_pending();
-        continue;
-      }
-      ASSERT_EQ(lchown(item->path().c_str(), user, group), 0) << item->path();
-    }
-  }
-
-  /// Every file and directory of the board but the programs.
-  std::vector<fs::path> boardFiles() const {
-    std::vector<fs::path> files{board.root()};
-    for (auto item = fs::recursive_directory_iterator(board.root());
-         item != fs::recursive_directory_iterator(); ++item) {
-      if (item->path() == board.root() / "bin")
-        item.disable_recursion_pending();
-      else
-        files.push_back(item->path());
-    }
-    return files;
-  }
-
-  ProgramResult run(std::vector<std::string> arguments = {"bulletin.cfg"},
-                    std::function<void(pid_t)> whileRunning = {}) const {
-    return board.run(
-        program,
-        {.arguments = std::move(arguments), .input = "k", .whileRunning = std::move(whileRunning)});
-  }
-
-  std::string startedIn() const { return fs::canonical(board.root()).string(); }
-  std::string worksAsNobody() const {
-    return " (the run works as nobody, the owner of " + startedIn() + ")";
-  }
-
-  void expectTrapped(const ProgramResult& result, const std::string& cause) const {
-    EXPECT_TRUE(result.out.ends_with(kTrapOutput)) << result.out;
-    EXPECT_EQ(result.err, "tobulletin: " + cause + "\n");
-    EXPECT_EQ(result.status, 1);
-  }
-
-  Board board;
-  uid_t other = 0;
-  gid_t otherGroup = 0;
-  std::string program;
-};
+const std::string kRootAlone =
+    ", and a run started as root takes its orders only from what root alone may change: ";
 
 TEST_F(OwnedBoard, TheBoardsFilesKeepOwnerGroupAndModeAndNoneIsSetId) {
   // The account marks its own bulletin set-id, hoping for a root-owned copy of the bits.
@@ -237,42 +172,6 @@ TEST_F(OwnedBoard, ARunThatWaitsForAnotherRunSaysSoAndGoesOnWhenItEnds) {
   EXPECT_NE(board.read("TOPTEN.ASC").find("Kestrel"), std::string::npos);
 }
 
-/// Runs `command` as nobody in a process group of its own, until it goes; returns once the
-/// command has said its first line.
-class RunningAsNobody {
- public:
-  explicit RunningAsNobody(std::vector<std::string> command) {
-    command.insert(command.begin(),
-                   {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-    int said[2];
-    if (pipe(said) != 0) throw std::runtime_error("pipe failed");
-    pid_ = fork();
-    if (pid_ == 0) {
-      setpgid(0, 0);
-      dup2(said[1], 1);
-      std::vector<char*> words;
-      for (std::string& word : command) words.push_back(word.data());
-      words.push_back(nullptr);
-      execv(words[0], words.data());
-      _exit(127);
-    }
-    close(said[1]);
-    char byte = 0;
-    while (read(said[0], &byte, 1) == 1 && byte != '\n') {
-    }
-    close(said[0]);
-  }
-  ~RunningAsNobody() {
-    kill(-pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
-  RunningAsNobody(const RunningAsNobody&) = delete;
-  RunningAsNobody& operator=(const RunningAsNobody&) = delete;
-
- private:
-  pid_t pid_ = -1;
-};
-
 TEST_F(OwnedBoard, SharedLocksOfAnAccountThatCannotWriteTheBoardHoldNoRunBack) {
   // A board of root's that nobody may read but not write.
   handTo(0, 0);
@@ -292,6 +191,10 @@ TEST_F(OwnedBoard, SharedLocksOfAnAccountThatCannotWriteTheBoardHoldNoRunBack) {
 TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMayChange) {
   handTo(0, 0);
   const std::string started = startedIn();
+  const std::string nobodysWays =
+      kRootAlone + "let the account that writes the board own it (chown -R nobody " + started +
+      "), or run the job as that account (User=nobody in its unit, or "
+      "runuser -u nobody)";
   const struct {
     const char* what;
     std::function<void()> open;  // what another account is given
@@ -300,32 +203,48 @@ TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMa
   } cases[] = {
       {"a start directory anyone may write",
        [&] { fs::permissions(board.root(), fs::perms(0777)); }, false,
-       "start directory " + started + " may be written by any account (mode 0777)" + kOrders +
-           "chmod go-w " + started},
+       "start directory " + started +
+           " may be written by every account (mode 0777), so it is no board's directory: start "
+           "the run in the game's directory, or name that with -C DIR"},
+      {"a start directory anyone may write, sticky as /tmp",
+       [&] { fs::permissions(board.root(), fs::perms(01777)); }, false,
+       "start directory " + started +
+           " may be written by every account (mode 1777), so it is no board's directory: start "
+           "the run in the game's directory, or name that with -C DIR"},
       {"a start directory another group may write",
        [&] {
          ASSERT_EQ(chown(board.root().c_str(), 0, otherGroup), 0);
          fs::permissions(board.root(), fs::perms(0770));
        },
        false,
-       "start directory " + started + " may be written by group nogroup (mode 0770)" + kOrders +
-           "chmod go-w " + started},
+       "start directory " + started +
+           " may be written by group nogroup (owner root, group nogroup, mode 0770)" + kRootAlone +
+           "let the account that writes the board own it (chown -R nogroup " + started +
+           "), or run the job as that account (User=nogroup in its unit, or runuser -u nogroup)"},
       {"a configuration of another user's",
        [&] { ASSERT_EQ(chown((board.root() / "bulletin.cfg").c_str(), other, 0), 0); }, true,
-       "configuration file bulletin.cfg belongs to nobody" + kOrders + "chown root bulletin.cfg"},
+       "configuration file bulletin.cfg belongs to nobody (owner nobody, group root, mode 0644)" +
+           nobodysWays},
       {"a configuration anyone may write",
        [&] { fs::permissions(board.root() / "bulletin.cfg", fs::perms(0666)); }, true,
-       "configuration file bulletin.cfg may be written by any account (mode 0666)" + kOrders +
-           "chmod go-w bulletin.cfg"},
+       "configuration file bulletin.cfg may be written by every account (owner root, group root, "
+       "mode 0666)" +
+           kRootAlone +
+           "keep the board where no other account may change the directories on its way, or run "
+           "the job as the account that writes the board (User= in its unit, or runuser -u)"},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : cases) {  // those refused before the lock first
     SCOPED_TRACE(c.what);
     c.open();
     const ProgramResult result = run();
     EXPECT_EQ(result.out.ends_with(kTrapOutput), c.trapped) << result.out;
-    EXPECT_EQ(result.err, "tobulletin: " + c.cause + kOrWorkAsTheBoardsUser);
+    EXPECT_EQ(result.err, "tobulletin: " + c.cause + "\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(board.read("TOPTEN.ASC"), kOldPlain);
+    // Refused before the lock: no run leaves a lock file in a directory it does not trust.
+    if (!c.trapped) {
+      EXPECT_FALSE(board.exists(kLockFile));
+    }
     handTo(0, 0);
     fs::permissions(board.root(), fs::perms(0700));
     fs::permissions(board.root() / "bulletin.cfg", fs::perms(0644));

@@ -10,8 +10,11 @@
 #include <thread>
 
 #include "platform/files/file_lock.h"
+#include "platform/files/path_failure.h"
+#include "platform/files/path_walk.h"
 #include "platform/files/temporary_name.h"
 #include "platform/run_failure.h"
+#include "platform/user_database.h"
 
 namespace tobulletin {
 namespace {
@@ -44,6 +47,15 @@ FileDescriptor openLockFile() {
   struct stat status;
   if (fstat(file.get(), &status) != 0) failWithSystemError("cannot open", named, errno);
   if (!S_ISREG(status.st_mode)) throw RunFailure("cannot open " + named + ": not a regular file");
+  // Any account that may open the file may hold its lock for good. One that opened it once keeps
+  // that descriptor past any chmod, so such a file is never made private here, only refused.
+  if (status.st_uid != geteuid() || (status.st_mode & 077) != 0) {
+    const std::string path = joinPath(absolutePathOf(AT_FDCWD), kBoardLockName);
+    throw RunFailure(named + " (owner " + userName(status.st_uid) + ", mode " +
+                     modeText(status.st_mode) + ") is not private to " + userName(geteuid()) +
+                     ", and any account that can open it can hold every run back: remove it (rm " +
+                     path + "), and the next run makes it anew, mode 0600");
+  }
   return file;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/run_failure.h"
+#include "platform/user_database.h"
 #include "support/current_scratch_directory.h"
 
 namespace tobulletin {
@@ -46,11 +47,21 @@ TEST_F(BoardLockTest, ARunThatMustWaitSaysSoOnceAndGivesUp) {
 }
 
 TEST_F(BoardLockTest, RefusesWhatIsPlantedUnderItsName) {
+  const std::string mine = userName(geteuid());
   const struct {
     const char* what;
     std::function<void()> plant;
-    const char* cause;
+    std::string cause;
   } cases[] = {
+      {"a file others may open",
+       [] {
+         std::ofstream{kBoardLockName};
+         fs::permissions(kBoardLockName, fs::perms(0644));
+       },
+       "board lock .tobulletin.lock (owner " + mine + ", mode 0644) is not private to " + mine +
+           ", and any account that can open it can hold every run back: remove it (rm " +
+           (fs::current_path() / kBoardLockName).string() +
+           "), and the next run makes it anew, mode 0600"},
       {"a link", [] { fs::create_symlink("elsewhere", kBoardLockName); },
        "cannot open board lock .tobulletin.lock: Too many levels of symbolic links"},
       {"a FIFO", [] { ASSERT_EQ(mkfifo(kBoardLockName, 0600), 0); },
@@ -64,7 +75,7 @@ TEST_F(BoardLockTest, RefusesWhatIsPlantedUnderItsName) {
       const BoardLock lock;
       ADD_FAILURE() << c.what << " was taken for the lock";
     } catch (const RunFailure& failure) {
-      EXPECT_STREQ(failure.what(), c.cause) << c.what;
+      EXPECT_EQ(failure.what(), c.cause) << c.what;
     }
     fs::remove(kBoardLockName);
     EXPECT_FALSE(fs::exists("elsewhere")) << c.what;

@@ -37,7 +37,7 @@ std::string_view NameIndex::nameAt(std::size_t index) const {
   return std::string_view(packed_).substr(names_[index].first, names_[index].second);
 }
 
-std::optional<std::string_view> NameIndex::find(std::string_view wanted) const {
+std::vector<std::string_view> NameIndex::matches(std::string_view wanted) const {
   std::size_t low = 0;
   std::size_t high = names_.size();
   while (low < high) {
@@ -48,10 +48,10 @@ std::optional<std::string_view> NameIndex::find(std::string_view wanted) const {
       high = middle;
     }
   }
-  if (low == names_.size() || !equalIgnoringAsciiCase(nameAt(low), wanted)) return std::nullopt;
+  std::vector<std::string_view> found;
   for (std::size_t at = low; at < names_.size() && equalIgnoringAsciiCase(nameAt(at), wanted); ++at)
-    if (nameAt(at) == wanted) return nameAt(at);
-  return nameAt(low);
+    found.push_back(nameAt(at));
+  return found;
 }
 
 }  // namespace tobulletin

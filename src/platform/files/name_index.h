@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,9 +17,9 @@ class NameIndex {
   /// `packedNames` holds every name followed by a zero byte, which no file name can contain.
   explicit NameIndex(std::string packedNames);
 
-  /// `wanted` itself when it is there; else the name that matches it ignoring ASCII case, the
-  /// first in byte order when several do.
-  std::optional<std::string_view> find(std::string_view wanted) const;
+  /// Every name that matches `wanted` ignoring ASCII case, in byte order: none, one, or the
+  /// several that one letter-case lookup cannot choose between.
+  std::vector<std::string_view> matches(std::string_view wanted) const;
 
  private:
   std::string_view nameAt(std::size_t index) const;

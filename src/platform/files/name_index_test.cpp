@@ -13,20 +13,22 @@ NameIndex indexOf(const std::vector<std::string>& names) {
   return NameIndex(packed);
 }
 
+using Names = std::vector<std::string_view>;
+
 TEST(NameIndex, FindsNamesWithoutRegardToAsciiCase) {
   const NameIndex index = indexOf({"users", "kestrel.dat", "Mara.Dat", "\xe4x.dat"});
-  EXPECT_EQ(index.find("USERS"), "users");
-  EXPECT_EQ(index.find("KESTREL.DAT"), "kestrel.dat");
-  EXPECT_EQ(index.find("mara.dat"), "Mara.Dat");
-  EXPECT_EQ(index.find("\xe4X.DAT"), "\xe4x.dat");
-  EXPECT_EQ(index.find("\xc4X.DAT"), std::nullopt);  // only ASCII letters fold
-  EXPECT_EQ(index.find("KESTREL"), std::nullopt);
+  EXPECT_EQ(index.matches("USERS"), Names{"users"});
+  EXPECT_EQ(index.matches("KESTREL.DAT"), Names{"kestrel.dat"});
+  EXPECT_EQ(index.matches("mara.dat"), Names{"Mara.Dat"});
+  EXPECT_EQ(index.matches("\xe4X.DAT"), Names{"\xe4x.dat"});
+  EXPECT_EQ(index.matches("\xc4X.DAT"), Names{});  // only ASCII letters fold
+  EXPECT_EQ(index.matches("KESTREL"), Names{});
 }
 
-TEST(NameIndex, TakesTheFirstInByteOrderWhenSeveralMatch) {
+TEST(NameIndex, GivesEveryNameThatMatchesInByteOrderWhenSeveralDo) {
   const NameIndex index = indexOf({"userS", "users", "Users", "USERS.TXT"});
-  EXPECT_EQ(index.find("USERS"), "Users");
-  EXPECT_EQ(index.find("users"), "users");  // the name as written comes first
+  EXPECT_EQ(index.matches("USERS"), (Names{"Users", "userS", "users"}));
+  EXPECT_EQ(index.matches("users"), (Names{"Users", "userS", "users"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "platform/run_failure.h"
@@ -53,6 +54,12 @@ std::string absolutePathOf(int directory) {
   const ssize_t length = readlink(self.c_str(), buffer.data(), buffer.size());
   if (length <= 0 || buffer[0] != '/') return {};
   return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+std::string modeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
 }
 
 std::string startDirectoryNamed() {

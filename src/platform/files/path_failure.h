@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,9 @@ struct PathBlame {
 /// The absolute path of the open directory `directory` (AT_FDCWD: the current one); empty where
 /// the system cannot tell (no /proc). Read only for a failure.
 std::string absolutePathOf(int directory);
+
+/// The permission bits of `mode` as chmod takes them, "0644", for a cause that names them.
+std::string modeText(mode_t mode);
 
 /// "the start directory", with its path where the system can tell it: the current directory,
 /// as a failure to open or reenter it names it.

@@ -174,6 +174,33 @@ const NameIndex* PathWalker::readNames(int directory) {
   return &(names_[key] = NameIndex(std::move(names)));
 }
 
+const NameIndex* PathWalker::knownNames(int directory) {
+  DirectoryKey key = currentKey_;
+  if (directory != AT_FDCWD) {
+    struct stat status;
+    if (fstat(directory, &status) != 0 || !S_ISDIR(status.st_mode)) return nullptr;
+    key = {status.st_dev, status.st_ino};
+  }
+  if (const auto known = names_.find(key); known != names_.end()) return &known->second;
+  const NameIndex* names = readNames(directory);
+  listingError_ = 0;  // a name as written may still be opened; only its absence blames this
+  return names;
+}
+
+void PathWalker::failOnSeveralMatches(const std::string& named, int directory,
+                                      const std::vector<std::string_view>& found) const {
+  std::string names;
+  for (std::size_t at = 0; at < found.size(); ++at) {
+    if (at > 0) names += at + 1 == found.size() ? " and " : ", ";
+    names += found[at];
+  }
+  const std::string where = absolutePathOf(directory);
+  throw RunFailure(named + ": " + names + (where.empty() ? "" : " in " + where) +
+                   (found.size() == 2 ? " both" : " all") +
+                   " match that name in letter case, and the run cannot tell which is meant: "
+                   "rename or remove all but one");
+}
+
 bool PathWalker::followLink(Walk& walk) {
   const std::string& name = walk.found;
   const FileDescriptor link(openat(walk.directory, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -200,13 +227,14 @@ bool PathWalker::followLink(Walk& walk) {
   return true;
 }
 
-int PathWalker::openInCurrent(std::string_view name, int flags, std::string& used) {
+int PathWalker::openInCurrent(std::string_view name, int flags, std::string& used,
+                              std::string_view kind) {
   return onNameIn(
       AT_FDCWD, false, name,
       [&](int directory, const char* entry) {
         return openat(directory, entry, flags | (rootRule_ ? O_NOFOLLOW : 0));
       },
-      used);
+      used, [&] { return "cannot open " + std::string(kind) + " " + shownInCurrent(name); });
 }
 
 int PathWalker::openLastName(Walk& walk, int flags, bool linkIsRefused) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/files/file_descriptor.h"
 #include "platform/files/file_system.h"
@@ -96,19 +97,21 @@ class PathWalker {
   /// The step that enters the walk's next name as a directory and takes it off the walk.
   Step enter(Walk& walk);
 
-  /// Runs `operation(directory, name)` on the name the known names give for `name`, and on the
-  /// name read afresh only when that finds nothing; `used` becomes the name used. One system
-  /// call per file, whether the board's names are in capitals or in small letters. Where the
-  /// name is missing as written and its directory cannot be listed, fails with the listing's
-  /// errno.
+  /// Runs `operation(directory, name)` on the one name of its directory that matches `name` in
+  /// any letter case, from the names known, and once more on the names read afresh only when
+  /// that finds nothing; `used` becomes the name used. One system call per file, whether the
+  /// board's names are in capitals or in small letters. Where several names match, fails naming
+  /// each, since the run could only guess which file is meant. Where the name is missing as
+  /// written and its directory cannot be listed, fails with the listing's errno.
   template <typename Operation>
   int onName(const Walk& walk, std::string_view name, Operation operation, std::string& used) {
-    return onNameIn(walk.directory, walk.exactNames, name, operation, used);
+    return onNameIn(walk.directory, walk.exactNames, name, operation, used,
+                    [&] { return std::string(walk.operation) + " " + labelOfMissing(walk); });
   }
   /// Opens `name`, a single name in the current directory, with `flags` as openLastName does,
   /// but without a walk: the cheap way for the many player files. A link there under the rule
-  /// fails with ELOOP, and only a walk follows it.
-  int openInCurrent(std::string_view name, int flags, std::string& used);
+  /// fails with ELOOP, and only a walk follows it. A failure names the file as `kind`.
+  int openInCurrent(std::string_view name, int flags, std::string& used, std::string_view kind);
   /// Walks to the last name and opens it with `flags`, following a link there under the rule
   /// unless `linkIsRefused`; `walk.found` is the name opened. -1 and errno on failure.
   int openLastName(Walk& walk, int flags, bool linkIsRefused);
@@ -137,13 +140,28 @@ class PathWalker {
   const std::string& shownCurrent() const { return shownCurrent_; }
 
  private:
-  template <typename Operation>
+  /// As onName; `named()` gives "<operation> <label>" for a failure.
+  template <typename Operation, typename Named>
   int onNameIn(int directory, bool exactNames, std::string_view name, Operation operation,
-               std::string& used);
+               std::string& used, Named named);
   /// The names of the open directory `directory` (AT_FDCWD: the current one), read afresh and
   /// kept; none for what is no directory. Nothing, with `listingError_` and errno set, when the
   /// directory cannot be listed.
   const NameIndex* readNames(int directory);
+  /// The names kept for `directory`, read first where none are; nothing where it cannot be
+  /// listed, which fails nothing yet.
+  const NameIndex* knownNames(int directory);
+  /// Sets `used` to the one name of `names` that matches `name`, or to `name` itself where none
+  /// does; throws, naming each, where several do.
+  template <typename Named>
+  void takeOnlyMatch(const NameIndex& names, int directory, std::string_view name,
+                     std::string& used, Named named) const {
+    const std::vector<std::string_view> found = names.matches(name);
+    if (found.size() > 1) failOnSeveralMatches(named(), directory, found);
+    used = found.empty() ? name : found.front();
+  }
+  [[noreturn]] void failOnSeveralMatches(const std::string& named, int directory,
+                                         const std::vector<std::string_view>& found) const;
   /// Puts the target of the link that the walk's next name is in place of that name; false when
   /// it is no link. Refuses a link that the rule forbids.
   bool followLink(Walk& walk);
@@ -171,28 +189,25 @@ void PathWalker::walkTo(Walk& walk, AtLast atLast) {
   }
 }
 
-template <typename Operation>
+template <typename Operation, typename Named>
 int PathWalker::onNameIn(int directory, bool exactNames, std::string_view name, Operation operation,
-                         std::string& used) {
+                         std::string& used, Named named) {
   listingError_ = 0;
   used = name;
-  if (name == "..") return operation(directory, "..");
-  if (exactNames) return operation(directory, used.c_str());
-  if (directory == AT_FDCWD) {
-    const auto known = names_.find(currentKey_);
-    if (known != names_.end())
-      if (const auto match = known->second.find(name)) used = *match;
-  }
+  if (exactNames || name == ".." || name == ".") return operation(directory, used.c_str());
+  if (const NameIndex* known = knownNames(directory))
+    takeOnlyMatch(*known, directory, name, used, named);
   const int result = operation(directory, used.c_str());
   if (result >= 0 || errno != ENOENT) return result;
+  // The directory may have changed since its names were read.
+  const std::string tried = used;
   const NameIndex* names = readNames(directory);
   if (names == nullptr) return -1;
-  const auto match = names->find(name);
-  if (!match || *match == used) {
+  takeOnlyMatch(*names, directory, name, used, named);
+  if (used == tried) {
     errno = ENOENT;
     return -1;
   }
-  used = *match;
   return operation(directory, used.c_str());
 }
 

@@ -42,10 +42,11 @@ FileKey fileKeyOf(const struct stat& status) {
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem()
+PosixFileSystem::PosixFileSystem(std::optional<RootTrust> trust)
     : startDirectory_(open(".", kDirectoryFlags)),
       startKey_(startDirectory_.valid() ? keyOf(startDirectory_.get()) : DirectoryKey{}),
       rootRule_(geteuid() == 0),
+      trust_(std::move(trust)),
       walker_(rootRule_, startKey_),
       newFileMode_(modeForNewFiles()) {
   if (!startDirectory_.valid()) failWithSystemError("cannot open", startDirectoryNamed(), errno);
@@ -53,9 +54,9 @@ PosixFileSystem::PosixFileSystem()
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openSequential(const std::string& path,
                                                                 const FileLabel& label) {
-  // What it holds tells root where to write, so under the root rule no other account may
-  // change it.
-  return openForReading(path, label, false, rootRule_);
+  // What it holds tells a run started as root where to write, so no other account may change
+  // it or the way to it.
+  return openForReading(path, label, false, trust_.has_value());
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openOwnFile(const std::string& path,
@@ -65,18 +66,17 @@ std::unique_ptr<SequentialFile> PosixFileSystem::openOwnFile(const std::string& 
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openForReading(const std::string& path,
                                                                 const FileLabel& label,
-                                                                bool linkIsRefused,
-                                                                bool rootsAlone) {
+                                                                bool linkIsRefused, bool trusted) {
   Walk walk = walker_.startWalk(path, label, "cannot open");
   // Never waits: a FIFO or a device keeps O_NONBLOCK, so a read that would block fails at once.
   FileDescriptor fd(
       walker_.openLastName(walk, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, linkIsRefused));
   if (!fd.valid()) walker_.fail(walk, errno, errno != ENOENT);
   std::string shown = walker_.shownPathOf(walk, walk.found);
-  if (rootsAlone) {
+  if (trusted) {
     struct stat status;
     if (fstat(fd.get(), &status) != 0) walker_.fail(walk, errno, true);
-    refuseChangeableByOthers(status, label.kind, shown);
+    trust_->refuseUntrustedFile(walk.directory, status, label.kind, shown);
   }
   return sequentialFile(std::move(fd), label.kind, std::move(shown));
 }
@@ -89,7 +89,7 @@ std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::strin
   // open alone cannot settle (a link under the root rule, a failure to name) takes the walk.
   if (isSingleName(path)) {
     std::string used;
-    FileDescriptor fd(walker_.openInCurrent(path, flags, used));
+    FileDescriptor fd(walker_.openInCurrent(path, flags, used, label.kind));
     if (fd.valid()) return positionedFile(std::move(fd), label.kind, walker_.shownInCurrent(used));
     if (errno == ENOENT) return nullptr;
   }
@@ -130,11 +130,19 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
     if (!S_ISREG(type)) {
       // A device or a FIFO such as /dev/null cannot be replaced by renaming, and must never be.
       // The open never waits: a FIFO that nobody reads fails with ENXIO. Writes then block as
-      // they should, for a reader that is slow.
-      FileDescriptor fd(openat(walk.directory, target.name.c_str(),
-                               O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
-                                   (target.viaLink ? 0 : O_NOFOLLOW)));
+      // they should, for a reader that is slow. It never truncates, and what it opened must be
+      // the very file found: whoever may write the directory could have swapped the name for
+      // a link to a file of root's in between, which is then left untouched.
+      FileDescriptor fd(
+          openat(walk.directory, target.name.c_str(),
+                 O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (target.viaLink ? 0 : O_NOFOLLOW)));
       if (!fd.valid()) failWithSystemError("cannot create", named, errno);
+      struct stat opened;
+      if (fstat(fd.get(), &opened) != 0) failWithSystemError("cannot create", named, errno);
+      if (fileKeyOf(opened) != fileKeyOf(*target.existing) ||
+          (opened.st_mode & S_IFMT) != (type & S_IFMT))
+        throw RunFailure("cannot create " + named +
+                         ": it was replaced by another file while the run opened it");
       const int flags = fcntl(fd.get(), F_GETFL);
       if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         failWithSystemError("cannot create", named, errno);

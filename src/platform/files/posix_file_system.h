@@ -11,6 +11,7 @@
 #include "platform/files/file_system.h"
 #include "platform/files/path_walk.h"
 #include "platform/files/posix_open_files.h"
+#include "platform/files/root_trust.h"
 
 namespace tobulletin {
 
@@ -21,13 +22,15 @@ struct FoundDirectory {
 };
 
 /// The file system of the machine, every path walked by a PathWalker. When the run's effective
-/// user is root, a symbolic link on any path is followed only when root owns it, and the
-/// configuration (openSequential) is read only when no other account could change it; for
-/// other users, links are followed as the system follows them.
+/// user is root, a symbolic link on any path is followed only when root owns it; for other
+/// users, links are followed as the system follows them. A run started as root, whether it
+/// stays root or works as the board's owner, reads the configuration (openSequential) only
+/// where its RootTrust holds for it and the way to it.
 class PosixFileSystem : public FileSystem {
  public:
-  /// Keeps the current directory open as the start directory.
-  PosixFileSystem();
+  /// Keeps the current directory open as the start directory; `trust` is that of a run started
+  /// as root.
+  explicit PosixFileSystem(std::optional<RootTrust> trust = std::nullopt);
 
   std::unique_ptr<SequentialFile> openSequential(const std::string& path,
                                                  const FileLabel& label) override;
@@ -61,10 +64,10 @@ class PosixFileSystem : public FileSystem {
   int statusIn(int directory, const std::string& name, struct stat& status) const;
 
  private:
-  /// Opens `path` to read; with `rootsAlone`, refuses a file that an account other than root
-  /// could change.
+  /// Opens `path` to read; with `trusted`, refuses a file that the run's RootTrust does not
+  /// hold for.
   std::unique_ptr<SequentialFile> openForReading(const std::string& path, const FileLabel& label,
-                                                 bool linkIsRefused, bool rootsAlone);
+                                                 bool linkIsRefused, bool trusted);
   /// How a replacement finds its target.
   struct Replacing {
     bool ownFile = false;     // the run's own file: a link there is replaced, never followed
@@ -88,6 +91,7 @@ class PosixFileSystem : public FileSystem {
   FileDescriptor startDirectory_;
   DirectoryKey startKey_;
   bool rootRule_;  // the run's effective user is root
+  std::optional<RootTrust> trust_;
   PathWalker walker_;
   mode_t newFileMode_;
 };

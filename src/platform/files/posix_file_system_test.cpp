@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/run_failure.h"
 #include "support/current_scratch_directory.h"
@@ -33,18 +34,62 @@ class PosixFileSystemTest : public testing::CurrentScratchDirectory {
   }
 };
 
-TEST_F(PosixFileSystemTest, ResolvesEachComponentIgnoringCaseExactNameFirst) {
+TEST_F(PosixFileSystemTest, ResolvesEachComponentIgnoringCase) {
   put("Board/users/kestrel.dat", "k");
-  put("Board/users/KESTREL.DAT", "K");
   put("Board/users/mara.dat", "m");
   PosixFileSystem files;
   EXPECT_EQ(files.openSequential("BOARD/USERS/KESTREL.DAT", "test file")->path(),
-            "Board/users/KESTREL.DAT");
+            "Board/users/kestrel.dat");
   EXPECT_EQ(files.openSequential("BOARD/USERS/MARA.DAT", "test file")->path(),
             "Board/users/mara.dat");
   EXPECT_EQ(files.openDirectory("BOARD/USERS", "directory")->path, "Board/users");
   EXPECT_FALSE(files.openDirectory("BOARD/NEW/X", "directory"));
   EXPECT_EQ(readAll(*files.openSequential("board/USERS/Mara.DAT", "test file")), "m");
+}
+
+TEST_F(PosixFileSystemTest, ANameThatSeveralFilesMatchInLetterCaseFailsNamingEach) {
+  put("Game/users/kestrel.dat", "k");
+  put("Game/users/KESTREL.DAT", "K");
+  put("Game/users/Kestrel.Dat", "K");
+  put("Board/users/mara.dat", "m");
+  put("Board/Users/mara.dat", "m");
+  put("bulletin.cfg", "c");
+  put("BULLETIN.CFG", "C");
+  const std::string here = fs::current_path().string();
+  const struct {
+    const char* what;
+    std::function<void(PosixFileSystem&)> resolve;
+    std::string cause;
+  } cases[] = {
+      {"the file, even as written",
+       [](PosixFileSystem& files) { files.openSequential("bulletin.cfg", "configuration file"); },
+       "cannot open configuration file bulletin.cfg: BULLETIN.CFG and bulletin.cfg in " + here +
+           " both match that name"},
+      {"a directory on the way",
+       [](PosixFileSystem& files) { files.openSequential("BOARD/USERS/MARA.DAT", "test file"); },
+       "cannot open test file BOARD/USERS/MARA.DAT: Users and users in " + here +
+           "/Board both match that name"},
+      {"a player file in the current directory",
+       [](PosixFileSystem& files) {
+         files.changeDirectory("Game/users");
+         files.openPositioned("kestrel.dat", "player file");
+       },
+       "cannot open player file Game/users/kestrel.dat: KESTREL.DAT, Kestrel.Dat and "
+       "kestrel.dat in " +
+           here + "/Game/users all match that name"},
+  };
+  for (const auto& c : cases) {
+    PosixFileSystem files;
+    try {
+      c.resolve(files);
+      ADD_FAILURE() << c.what << " was resolved";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.what(), c.cause +
+                                    " in letter case, and the run cannot tell which is meant: "
+                                    "rename or remove all but one")
+          << c.what;
+    }
+  }
 }
 
 TEST_F(PosixFileSystemTest, SeesNamesThatAppearAfterTheDirectoryWasRead) {
@@ -56,11 +101,9 @@ TEST_F(PosixFileSystemTest, SeesNamesThatAppearAfterTheDirectoryWasRead) {
   EXPECT_FALSE(fs::exists("USERLIST.TXT"));
 }
 
-TEST_F(PosixFileSystemTest, RemovingAFileIfPresentTakesEveryCaseAndToleratesNone) {
-  put("userlist.txt", "exact");
+TEST_F(PosixFileSystemTest, RemovingAFileIfPresentTakesAnyCaseAndToleratesNone) {
   put("UserList.Txt", "other case");
   PosixFileSystem files;
-  EXPECT_TRUE(files.removeFileIfPresent("userlist.txt", "listing file"));
   EXPECT_TRUE(files.removeFileIfPresent("userlist.txt", "listing file"));
   EXPECT_FALSE(files.removeFileIfPresent("userlist.txt", "listing file"));
   EXPECT_TRUE(fs::is_empty("."));

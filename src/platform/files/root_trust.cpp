@@ -1,44 +1,122 @@
 #include "platform/files/root_trust.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <optional>
+
+#include "platform/files/file_descriptor.h"
+#include "platform/files/path_failure.h"
 #include "platform/run_failure.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {
 namespace {
 
-std::string modeText(mode_t mode) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-  return text;
+constexpr int kDirectoryHandle = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+bool sameEntry(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-/// What lets another account change it, and the command that takes that away; nothing when
-/// only root can.
-std::pair<std::string, std::string> changeableBy(const struct stat& status,
-                                                 const std::string& path) {
-  if (status.st_uid != 0) return {"belongs to " + userName(status.st_uid), "chown root " + path};
-  const std::string mode = " (mode " + modeText(status.st_mode) + ")";
-  if (status.st_mode & S_IWOTH)
-    return {"may be written by any account" + mode, "chmod go-w " + path};
-  if ((status.st_mode & S_IWGRP) && status.st_gid != 0)
-    return {"may be written by group " + groupName(status.st_gid) + mode, "chmod go-w " + path};
-  return {};
+/// Whether `path`, absolute or from the start directory `directory`, lies within it.
+bool isWithin(const std::string& path, const std::string& directory) {
+  if (!path.starts_with('/')) return !path.starts_with("..");
+  if (!path.starts_with(directory)) return false;
+  return path.size() == directory.size() || directory.ends_with('/') ||
+         path[directory.size()] == '/';
 }
 
 }  // namespace
 
-void refuseChangeableByOthers(const struct stat& status, std::string_view kind,
-                              const std::string& path) {
-  const auto [problem, remedy] = changeableBy(status, path);
-  if (problem.empty()) return;
-  throw RunFailure(std::string(kind) + " " + path + " " + problem +
-                   ", and a run as root takes its orders only from what no other account can "
-                   "change: " +
-                   remedy +
-                   ", or let the board's user own the start directory, so that the run works as "
-                   "that user");
+RootTrust::RootTrust(uid_t owner, std::string startDirectory)
+    : owner_(owner), startDirectory_(std::move(startDirectory)) {}
+
+bool RootTrust::isTrustedGroup(gid_t group) const {
+  if (group == 0) return owner_ == 0;
+  return isPrivateGroupOf(group, owner_);
+}
+
+RootTrust::Stranger RootTrust::strangerOf(const struct stat& status) const {
+  if (status.st_uid != 0 && status.st_uid != owner_) {
+    const std::optional<UserEntry> entry = findUser(status.st_uid);
+    // chown and User= take the number of a user the database does not know.
+    return {"belongs to " + userName(status.st_uid),
+            entry ? entry->name : std::to_string(status.st_uid), true};
+  }
+  if (status.st_mode & S_IWOTH) return {"may be written by every account", "", false};
+  if ((status.st_mode & S_IWGRP) && !isTrustedGroup(status.st_gid)) {
+    const std::string name = groupName(status.st_gid);
+    return {"may be written by group " + name, name, false};
+  }
+  return {};
+}
+
+void RootTrust::refuse(std::string_view kind, const std::string& path, const struct stat& status,
+                       const Stranger& stranger) const {
+  std::string cause = std::string(kind) + " " + path + " " + stranger.problem + " (owner " +
+                      userName(status.st_uid) + ", group " + groupName(status.st_gid) + ", mode " +
+                      modeText(status.st_mode) +
+                      "), and a run started as root takes its orders only from what root" +
+                      (owner_ == 0 ? "" : " and " + userName(owner_)) + " alone may change: ";
+  const std::string& account = stranger.account;
+  if (isWithin(path, startDirectory_) && !account.empty()) {
+    cause += "let the account that writes the board own it (chown -R " + account + " " +
+             startDirectory_ + ")";
+  } else {
+    cause += "keep the board where no other account may change the directories on its way";
+  }
+  if (account.empty()) {
+    cause +=
+        ", or run the job as the account that writes the board (User= in its unit, or "
+        "runuser -u)";
+  } else {
+    cause += ", or run the job as that account (User=" + account + " in its unit, or runuser -u " +
+             account + ")";
+  }
+  throw RunFailure(cause);
+}
+
+void RootTrust::refuseWayTo(int directory, struct stat below) const {
+  FileDescriptor current(openat(directory, ".", kDirectoryHandle));
+  for (;;) {
+    struct stat status;
+    if (!current.valid() || fstat(current.get(), &status) != 0)
+      failWithSystemError("cannot check", "the directories above " + startDirectory_, errno);
+    if (sameEntry(status, below)) return;  // "/" is its own parent
+    const Stranger stranger = strangerOf(status);
+    // A sticky directory keeps others from renaming or removing what is not theirs.
+    const bool keptBySticky = !stranger.ownerIsStranger && (status.st_mode & S_ISVTX) &&
+                              (below.st_uid == 0 || below.st_uid == owner_);
+    if (!stranger.problem.empty() && !keptBySticky)
+      refuse("directory", absolutePathOf(current.get()), status, stranger);
+    below = status;
+    current = FileDescriptor(openat(current.get(), "..", kDirectoryHandle));
+  }
+}
+
+void RootTrust::refuseUntrustedStart(int directory) const {
+  struct stat status;
+  if (fstat(directory, &status) != 0) failWithSystemError("cannot open", startDirectory_, errno);
+  const Stranger stranger = strangerOf(status);
+  if (!stranger.problem.empty() && stranger.account.empty())
+    throw RunFailure("start directory " + startDirectory_ +
+                     " may be written by every account (mode " + modeText(status.st_mode) +
+                     "), so it is no board's directory: start the run in the game's directory, "
+                     "or name that with -C DIR");
+  if (!stranger.problem.empty()) refuse("start directory", startDirectory_, status, stranger);
+  const FileDescriptor above(openat(directory, "..", kDirectoryHandle));
+  if (!above.valid())
+    failWithSystemError("cannot check", "the directories above " + startDirectory_, errno);
+  refuseWayTo(above.get(), status);
+}
+
+void RootTrust::refuseUntrustedFile(int directory, const struct stat& status, std::string_view kind,
+                                    const std::string& path) const {
+  const Stranger stranger = strangerOf(status);
+  if (!stranger.problem.empty()) refuse(kind, path, status, stranger);
+  refuseWayTo(directory, status);
 }
 
 }  // namespace tobulletin

@@ -1,52 +1,94 @@
 #include "platform/files/root_trust.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "platform/files/file_descriptor.h"
 #include "platform/run_failure.h"
-#include "platform/user_database.h"
 
 namespace tobulletin {
 namespace {
 
-constexpr const char* kGoOn =
-    ", and a run as root takes its orders only from what no other account can change: ";
-constexpr const char* kOrDrop =
-    ", or let the board's user own the start directory, so that the run works as that user";
+constexpr uid_t kBoardOwner = 65534;
+constexpr uid_t kStranger = 54321;  // no entry in the user database
 
-TEST(RootTrust, RefusesWhatAnotherAccountCouldChangeAndSaysHowToGoOn) {
-  const uid_t other = 65534;
-  const gid_t otherGroup = 65534;
+// "/" and /tmp are root's, /tmp sticky for every account, as Debian lays them out.
+TEST(RootTrust, TakesOnlyWhatRootAndTheBoardsOwnerAloneMayChange) {
   const struct {
     const char* what;
-    uid_t owner;
+    uid_t trusted;  // the board's owner
+    uid_t user;
     gid_t group;
     mode_t mode;
-    std::string cause;  // empty: taken
+    const char* directory;
+    std::string problem;  // empty: taken
   } cases[] = {
-      {"root's, for root alone", 0, 0, 0100644, ""},
-      {"written by root's group", 0, 0, 0100664, ""},
-      {"another owner", other, 0, 0100644,
-       "belongs to " + userName(other) + kGoOn + "chown root bulletin.cfg"},
-      {"written by another group", 0, otherGroup, 0100664,
-       "may be written by group " + groupName(otherGroup) + " (mode 0664)" + kGoOn +
-           "chmod go-w bulletin.cfg"},
-      {"written by anyone", 0, 0, 0100646,
-       std::string("may be written by any account (mode 0646)") + kGoOn +
-           "chmod go-w bulletin.cfg"},
-      {"written by anyone, sticky", 0, 0, 0101777,
-       std::string("may be written by any account (mode 1777)") + kGoOn +
-           "chmod go-w bulletin.cfg"},
+      {"root's, on root's board", 0, 0, 0, 0100644, "/", ""},
+      {"written by root's group, on root's board", 0, 0, 0, 0100664, "/", ""},
+      {"the owner's, on the owner's board", kBoardOwner, kBoardOwner, 0, 0100644, "/", ""},
+      {"root's, on the owner's board", kBoardOwner, 0, 0, 0100644, "/", ""},
+      {"root's in sticky /tmp", 0, 0, 0, 0100644, "/tmp", ""},
+      {"the owner's in sticky /tmp", kBoardOwner, kBoardOwner, 0, 0100600, "/tmp", ""},
+      {"written by root's group, on the owner's board", kBoardOwner, 0, 0, 0100664, "/",
+       "may be written by group root (owner root, group root, mode 0664)"},
+      {"another owner", 0, kStranger, 0, 0100644, "/",
+       "belongs to user 54321 (owner user 54321, group root, mode 0644)"},
+      {"another owner, on the owner's board", kBoardOwner, kStranger, 0, 0100600, "/",
+       "belongs to user 54321 (owner user 54321, group root, mode 0600)"},
+      {"written by a group that is no one's own", 0, 0, kStranger, 0100664, "/",
+       "may be written by group group 54321 (owner root, group group 54321, mode 0664)"},
+      {"written by every account", 0, 0, 0, 0100646, "/",
+       "may be written by every account (owner root, group root, mode 0646)"},
   };
+  const FileDescriptor top(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor tmp(open("/tmp", O_PATH | O_DIRECTORY | O_CLOEXEC));
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     struct stat status {};
-    status.st_uid = c.owner;
+    status.st_uid = c.user;
     status.st_gid = c.group;
     status.st_mode = c.mode;
+    status.st_ino = 1;  // no directory's
+    const RootTrust trust(c.trusted, "/srv/bbs/threx");
+    const int directory = std::string_view(c.directory) == "/" ? top.get() : tmp.get();
     try {
-      refuseChangeableByOthers(status, "configuration file", "bulletin.cfg");
-      EXPECT_EQ(c.cause, "") << c.what << " was taken";
+      trust.refuseUntrustedFile(directory, status, "configuration file", "/srv/bbs/threx/B.CFG");
+      EXPECT_EQ(c.problem, "") << "taken";
     } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.what(), "configuration file bulletin.cfg " + c.cause + kOrDrop) << c.what;
+      const std::string cause = failure.what();
+      EXPECT_EQ(cause.substr(0, cause.find("), ") + 1),
+                "configuration file /srv/bbs/threx/B.CFG " + c.problem);
+    }
+  }
+}
+
+TEST(RootTrust, SaysHowToGoOnWithoutLooseningAnything) {
+  struct stat status {};
+  status.st_uid = kStranger;
+  status.st_mode = 0100644;
+  const FileDescriptor top(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const struct {
+    const char* path;
+    std::string remedy;
+  } cases[] = {
+      {"/srv/bbs/threx/B.CFG",
+       "let the account that writes the board own it (chown -R 54321 /srv/bbs/threx), or "
+       "run the job as that account (User=54321 in its unit, or runuser -u 54321)"},
+      {"/etc/B.CFG",
+       "keep the board where no other account may change the directories on its way, or run the "
+       "job as that account (User=54321 in its unit, or runuser -u 54321)"},
+  };
+  for (const auto& c : cases) {
+    try {
+      RootTrust(0, "/srv/bbs/threx").refuseUntrustedFile(top.get(), status, "file", c.path);
+      ADD_FAILURE() << c.path << " taken";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                std::string("file ") + c.path +
+                    " belongs to user 54321 (owner user 54321, group root, mode 0644), and a run "
+                    "started as root takes its orders only from what root alone may change: " +
+                    c.remedy);
     }
   }
 }

@@ -2,20 +2,28 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/files/file_descriptor.h"
 #include "platform/files/path_failure.h"
-#include "platform/files/root_trust.h"
+#include "platform/process/environment.h"
 #include "platform/run_failure.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {
 namespace {
+
+// The search path of a login that is not root's.
+constexpr const char* kSafePath = "/usr/local/bin:/usr/bin:/bin";
 
 /// Takes the identity of `user`, in the order that leaves nothing of root's behind: groups
 /// first, while the run may still set them.
@@ -29,22 +37,65 @@ void takeIdentity(uid_t user, gid_t group, const std::optional<UserEntry>& entry
   if (setuid(0) == 0 || getuid() != user || geteuid() != user || getgid() != group ||
       getegid() != group)
     throw RunFailure("cannot work as " + who + ": root could be taken back");
+  // The run still holds root's terminal and standard output: the account it now works as must
+  // not attach to it, nor read its descriptors in /proc, whatever fs.suid_dumpable says.
+  if (prctl(PR_SET_DUMPABLE, 0) != 0) failWithSystemError("cannot work as", who, errno);
+}
+
+/// Whether the variable of `entry` ("NAME=value") is one a run passes on from root: what
+/// chooses the board's interpreter, the terminal, the language and the time zone.
+bool isKeptFromRoot(std::string_view entry) {
+  const std::string_view name = entry.substr(0, entry.find('='));
+  return name == "COMSPEC" || name == "TERM" || name == "LANG" || name == "TZ" ||
+         name.starts_with("LC_") || name.starts_with("TOBULLETIN_");
+}
+
+/// Leaves the run nothing of root's environment but what isKeptFromRoot keeps, and gives it the
+/// owner's own login variables.
+void resetEnvironment(const std::optional<UserEntry>& entry) {
+  std::vector<std::string> kept;
+  for (std::string& variable : environmentEntries())
+    if (isKeptFromRoot(variable)) kept.push_back(std::move(variable));
+  if (clearenv() != 0) throw RunFailure("cannot reset the environment");
+  for (const std::string& variable : kept) {
+    const std::size_t equals = variable.find('=');
+    if (equals == std::string::npos) continue;
+    setenv(variable.substr(0, equals).c_str(), variable.c_str() + equals + 1, 1);
+  }
+  setenv("PATH", kSafePath, 1);
+  setenv("HOME", entry && !entry->home.empty() ? entry->home.c_str() : "/", 1);
+  setenv("SHELL", entry && !entry->shell.empty() ? entry->shell.c_str() : "/bin/sh", 1);
+  if (!entry) return;
+  setenv("USER", entry->name.c_str(), 1);
+  setenv("LOGNAME", entry->name.c_str(), 1);
 }
 
 }  // namespace
 
-void workAsBoardOwner() {
-  if (geteuid() != 0) return;
+std::optional<RootTrust> workAsBoardOwner() {
+  if (geteuid() != 0) return std::nullopt;
+  const FileDescriptor startDirectory(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct stat start;
-  if (stat(".", &start) != 0) failWithSystemError("cannot open", startDirectoryNamed(), errno);
+  if (!startDirectory.valid() || fstat(startDirectory.get(), &start) != 0)
+    failWithSystemError("cannot open", startDirectoryNamed(), errno);
   const std::string path = absolutePathOf(AT_FDCWD);
   if (path.empty()) failWithSystemError("cannot find", "the start directory", errno);
-  if (start.st_uid == 0) return refuseChangeableByOthers(start, "start directory", path);
+  RootTrust trust(start.st_uid, path);
+  trust.refuseUntrustedStart(startDirectory.get());
+  if (start.st_uid == 0) return trust;
   const std::optional<UserEntry> entry = findUser(start.st_uid);
   const std::string name = entry ? entry->name : userName(start.st_uid);
+  if (!entry && start.st_gid == 0)
+    throw RunFailure("start directory " + path + " belongs to " + name +
+                     ", whom the user database does not know, and to group root; a run as root "
+                     "gives no other account root's group: give the directory to the board's "
+                     "account (chown -R USER:GROUP " +
+                     path + "), or add " + name + " to the user database");
   const std::string who = name + ", the owner of " + path;
   takeIdentity(start.st_uid, entry ? entry->group : start.st_gid, entry, who);
+  resetEnvironment(entry);
   noteWhoTheRunWorksAs("the run works as " + who);
+  return trust;
 }
 
 }  // namespace tobulletin

@@ -1,6 +1,7 @@
 #include "platform/process/spawn_interpreter.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,25 +10,33 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/files/file_descriptor.h"
 #include "platform/process/environment.h"
 #include "platform/process/parent_watch.h"
 #include "platform/run_failure.h"
 #include "platform/stops/stop_signals.h"
+#include "platform/terminal/plain_text.h"
 
 namespace tobulletin {
 namespace {
 
 // The helper writes one line before it fails; a child that writes more is kept to its end.
 constexpr std::size_t kKeptDiagnostics = 4096;
+// A line the child writes is passed on in pieces of at most this much.
+constexpr std::size_t kLongestLine = 4096;
 
-/// What posix_spawn takes besides the program: the signals the child starts with and, for the
-/// listing helper, where its standard error goes.
+/// What posix_spawn takes besides the program. The child starts as a daemon's children do, with
+/// nothing of the run's that another account could use once the child is that account's: a
+/// session of its own without a controlling terminal, standard input from /dev/null, standard
+/// output and error into the pipes `output` and `errors`, and no other descriptor at all, not
+/// even one the run inherited without close-on-exec. Its signals are the defaults.
 class SpawnSettings {
  public:
-  explicit SpawnSettings(const sigset_t& mask) {
+  SpawnSettings(const sigset_t& mask, int output, int errors) {
     posix_spawnattr_init(&attributes_);
     posix_spawn_file_actions_init(&actions_);
     // The run ignores SIGPIPE for its own console and SIGXFSZ for its files; an ignored signal
@@ -38,7 +47,12 @@ class SpawnSettings {
     sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attributes_, &defaults);
     posix_spawnattr_setsigmask(&attributes_, &mask);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&attributes_,
+                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions_, output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions_, errors, STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
   }
   ~SpawnSettings() {
     posix_spawn_file_actions_destroy(&actions_);
@@ -47,9 +61,6 @@ class SpawnSettings {
   SpawnSettings(const SpawnSettings&) = delete;
   SpawnSettings& operator=(const SpawnSettings&) = delete;
 
-  void sendStandardErrorTo(int fd) {
-    posix_spawn_file_actions_adddup2(&actions_, fd, STDERR_FILENO);
-  }
   const posix_spawnattr_t* attributes() const { return &attributes_; }
   const posix_spawn_file_actions_t* actions() const { return &actions_; }
 
@@ -81,15 +92,14 @@ std::string programLabel(const InterpreterProgram& program) {
 }
 
 /// Starts the child with a stop guard from its first moment, so that a stop signal ends it as
-/// well. `diagnostics`, unless -1, becomes its standard error.
+/// well. `output` and `errors` become its standard output and error.
 pid_t startGuarded(const InterpreterProgram& program, std::vector<std::string>& words,
-                   std::vector<std::string>& environment, int diagnostics,
+                   std::vector<std::string>& environment, int output, int errors,
                    std::optional<ChildEndedOnStop>& guard) {
   const std::vector<char*> argv = pointersTo(words);
   const std::vector<char*> envp = pointersTo(environment);
   const StopSignalsHeld held;
-  SpawnSettings settings(held.previousMask());
-  if (diagnostics >= 0) settings.sendStandardErrorTo(diagnostics);
+  SpawnSettings settings(held.previousMask(), output, errors);
   pid_t child = 0;
   const int error = posix_spawn(&child, program.path.c_str(), settings.actions(),
                                 settings.attributes(), argv.data(), envp.data());
@@ -111,17 +121,88 @@ int waitFor(pid_t child, std::optional<ChildEndedOnStop>& guard) {
   return status;
 }
 
-/// What the child writes into `fd` until it closes it, to the last kKeptDiagnostics bytes.
-std::string readToEnd(int fd) {
-  std::string text;
-  char buffer[512];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return text;
-    text.append(buffer, static_cast<std::size_t>(got));
-    if (text.size() > kKeptDiagnostics) text.erase(0, text.size() - kKeptDiagnostics);
+/// Passes what a child writes on to the run's own `fd` a line at a time, each through
+/// plainText, so that not one byte of it reaches the sysop's terminal, mail or journal raw. A
+/// DOS line end counts as a line end.
+class LineRelay {
+ public:
+  explicit LineRelay(int fd) : fd_(fd) {}
+
+  void take(std::string_view bytes) {
+    pending_ += bytes;
+    for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+      passOn(std::string_view(pending_).substr(0, end));
+      pending_.erase(0, end + 1);
+    }
+    while (pending_.size() > kLongestLine) {
+      passOn(std::string_view(pending_).substr(0, kLongestLine));
+      pending_.erase(0, kLongestLine);
+    }
   }
+  void finish() {
+    if (!pending_.empty()) passOn(pending_);
+    pending_.clear();
+  }
+
+ private:
+  void passOn(std::string_view line) const {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    const std::string text = plainText(line) + "\n";
+    // Best effort, as for the child's own writes: a console that has gone fails nothing here.
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t written = write(fd_, text.data() + done, text.size() - done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return;
+      done += static_cast<std::size_t>(written);
+    }
+  }
+
+  int fd_;
+  std::string pending_;
+};
+
+/// Reads the child's standard output and error until it has closed both. Its output is passed
+/// on to the run's; its errors are passed on too, unless `kept`, which then takes their last
+/// kKeptDiagnostics bytes instead.
+void readChildsWrites(int output, int errors, std::string* kept) {
+  LineRelay outputRelay(STDOUT_FILENO);
+  LineRelay errorRelay(STDERR_FILENO);
+  pollfd ends[2] = {{output, POLLIN, 0}, {errors, POLLIN, 0}};
+  char buffer[4096];
+  while (ends[0].fd >= 0 || ends[1].fd >= 0) {
+    if (poll(ends, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (pollfd& end : ends) {
+      if (end.fd < 0 || end.revents == 0) continue;
+      const ssize_t got = read(end.fd, buffer, sizeof buffer);
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (got <= 0) {
+        end.fd = -1;
+        continue;
+      }
+      const std::string_view bytes(buffer, static_cast<std::size_t>(got));
+      if (end.fd == output) {
+        outputRelay.take(bytes);
+      } else if (kept != nullptr) {
+        kept->append(bytes);
+        if (kept->size() > kKeptDiagnostics) kept->erase(0, kept->size() - kKeptDiagnostics);
+      } else {
+        errorRelay.take(bytes);
+      }
+    }
+  }
+  outputRelay.finish();
+  errorRelay.finish();
+}
+
+/// A pipe whose ends close on exec; the child gets its write end by dup2 alone.
+std::pair<FileDescriptor, FileDescriptor> pipeFor(const InterpreterProgram& program) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0)
+    failWithSystemError("cannot start", programLabel(program), errno);
+  return {FileDescriptor(ends[0]), FileDescriptor(ends[1])};
 }
 
 /// The last line of `text` that holds more than its line end.
@@ -153,21 +234,16 @@ void SpawnInterpreter::run(const InterpreterProgram& program,
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<std::string> environment = environmentFor(isHelper);
 
-  FileDescriptor diagnostics;
-  FileDescriptor childDiagnostics;
-  if (isHelper) {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0)
-      failWithSystemError("cannot start", programLabel(program), errno);
-    diagnostics = FileDescriptor(ends[0]);
-    childDiagnostics = FileDescriptor(ends[1]);
-  }
+  auto [output, childOutput] = pipeFor(program);
+  auto [errors, childErrors] = pipeFor(program);
   std::optional<ChildEndedOnStop> guard;
   const pid_t child =
-      startGuarded(program, words, environment, isHelper ? childDiagnostics.get() : -1, guard);
-  childDiagnostics.reset();  // so that the pipe ends when the child does
+      startGuarded(program, words, environment, childOutput.get(), childErrors.get(), guard);
+  childOutput.reset();  // so that the pipes end when the child does
+  childErrors.reset();
 
-  const std::string written = isHelper ? readToEnd(diagnostics.get()) : "";
+  std::string written;
+  readChildsWrites(output.get(), errors.get(), isHelper ? &written : nullptr);
   const int status = waitFor(child, guard);
   if (isHelper && !endedWell(status)) throw RunFailure(causeOf(written, status, program.path));
 }
