@@ -46,17 +46,27 @@ struct ProcessView {
   bool parentHidden = false;  // the run's own /proc entries are root's, not the account's
 };
 
-ProcessView viewOf(pid_t pid) {
+/// What /proc shows of `pid` once it sleeps; nothing while it is still starting (a new program's
+/// name shows before the descriptors kept only until exec are closed) or when it is gone.
+std::optional<ProcessView> viewOfSleeping(pid_t pid) {
   const std::string proc = "/proc/" + std::to_string(pid);
   ProcessView view{pid};
   const std::string stat = readWhole(proc + "/stat");
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  const std::size_t nameEnd = stat.rfind(')');
+  if (nameEnd == std::string::npos || nameEnd + 2 > stat.size()) return std::nullopt;
+  std::istringstream fields(stat.substr(nameEnd + 2));
   char state = 0;
   pid_t parent = 0;
   pid_t group = 0;
   fields >> state >> parent >> group >> view.session >> view.terminal;
-  for (const auto& fd : fs::directory_iterator(proc + "/fd"))
-    view.descriptors[std::stoi(fd.path().filename())] = fs::read_symlink(fd.path()).string();
+  if (state != 'S') return std::nullopt;
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator(proc + "/fd", error)) {
+    const fs::path target = fs::read_symlink(fd.path(), error);
+    if (error) return std::nullopt;
+    view.descriptors[std::stoi(fd.path().filename())] = target.string();
+  }
+  if (error) return std::nullopt;
   std::istringstream environment(readWhole(proc + "/environ"));
   for (std::string entry; std::getline(environment, entry, '\0');) {
     const std::size_t equals = entry.find('=');
@@ -75,12 +85,13 @@ std::optional<ProcessView> viewInterpreterOf(pid_t run) {
     std::istringstream children(readWhole(task + "/children"));
     pid_t child = 0;
     if (children >> child && readWhole("/proc/" + std::to_string(child) + "/comm") == "sleep\n") {
-      ProcessView view = viewOf(child);
-      struct stat parent;
-      view.parentHidden = stat(("/proc/" + std::to_string(run) + "/fd").c_str(), &parent) == 0 &&
-                          parent.st_uid == 0;
-      kill(child, SIGKILL);
-      return view;
+      if (std::optional<ProcessView> view = viewOfSleeping(child)) {
+        struct stat parent;
+        view->parentHidden = stat(("/proc/" + std::to_string(run) + "/fd").c_str(), &parent) == 0 &&
+                             parent.st_uid == 0;
+        kill(child, SIGKILL);
+        return view;
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
