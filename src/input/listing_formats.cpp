@@ -12,13 +12,6 @@ namespace {
 constexpr std::size_t kExtensionColumn = 9;  // columns 10 to 12, counted from 0
 constexpr std::string_view kPlayerExtension = "DAT";
 
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool isBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
 /// The leading bytes of `text` for which `keep` holds, taken off it.
 template <typename Keep>
 std::string_view take(std::string_view& text, Keep keep) {
@@ -29,34 +22,34 @@ std::string_view take(std::string_view& text, Keep keep) {
 }
 
 bool takeBlanks(std::string_view& text) {
-  return !take(text, isBlank).empty();
+  return !take(text, isBlankOrTab).empty();
 }
 
 std::string_view withoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && isBlankOrTab(text.back())) text.remove_suffix(1);
   return text;
 }
 
 /// Three groups of digits with one separator between them, as every locale of cmd.exe writes
 /// a date: "12/25/2026", "25.12.2026", "2026-12-25".
 bool takeDate(std::string_view& text) {
-  if (take(text, isDigit).empty() || text.empty()) return false;
+  if (take(text, isAsciiDigit).empty() || text.empty()) return false;
   const char separator = text.front();
   if (separator != '/' && separator != '.' && separator != '-') return false;
   for (int group = 0; group < 2; ++group) {
     if (!text.starts_with(separator)) return false;
     text.remove_prefix(1);
-    if (take(text, isDigit).empty()) return false;
+    if (take(text, isAsciiDigit).empty()) return false;
   }
   return true;
 }
 
 /// "0:05", "23:59" or "12:00 AM": the hour and minute on either clock.
 bool takeTime(std::string_view& text) {
-  const std::string_view hour = take(text, isDigit);
+  const std::string_view hour = take(text, isAsciiDigit);
   if (hour.empty() || hour.size() > 2 || !text.starts_with(':')) return false;
   text.remove_prefix(1);
-  if (take(text, isDigit).size() != 2) return false;
+  if (take(text, isAsciiDigit).size() != 2) return false;
   std::string_view afterMarker = text;
   if (takeBlanks(afterMarker) && afterMarker.size() >= 2 &&
       std::string_view("AaPp").find(afterMarker[0]) != std::string_view::npos &&
@@ -81,8 +74,9 @@ EntryLine cmdEntryOf(std::string_view line, std::string_view& name) {
     line.remove_prefix(end + 1);
   } else {
     const std::string_view size =
-        take(line, [](char c) { return isDigit(c) || c == ',' || c == '.'; });
-    if (size.empty() || !isDigit(size.front()) || !isDigit(size.back())) return EntryLine::kNone;
+        take(line, [](char c) { return isAsciiDigit(c) || c == ',' || c == '.'; });
+    if (size.empty() || !isAsciiDigit(size.front()) || !isAsciiDigit(size.back()))
+      return EntryLine::kNone;
     if (line.empty()) return EntryLine::kCut;
   }
   if (!takeBlanks(line)) return EntryLine::kNone;
@@ -92,8 +86,8 @@ EntryLine cmdEntryOf(std::string_view line, std::string_view& name) {
 
 /// A field that goes on with a cut entry's size: three digits, then the end or a blank.
 bool continuesASize(std::string_view field) {
-  return field.size() >= 3 && std::all_of(field.begin(), field.begin() + 3, isDigit) &&
-         (field.size() == 3 || isBlank(field[3]));
+  return field.size() >= 3 && std::all_of(field.begin(), field.begin() + 3, isAsciiDigit) &&
+         (field.size() == 3 || isBlankOrTab(field[3]));
 }
 
 /// The stem of a whole file name, in capitals, when it is an 8.3 name with the extension DAT.
@@ -106,7 +100,7 @@ std::optional<std::string> stemOfName(std::string_view name) {
 /// Whether a word of `field` is a file name, not a path, ending in ".DAT".
 bool namesAPlayerFile(std::string_view field) {
   for (takeBlanks(field); !field.empty(); takeBlanks(field)) {
-    const std::string_view word = take(field, [](char c) { return !isBlank(c); });
+    const std::string_view word = take(field, [](char c) { return !isBlankOrTab(c); });
     const std::size_t dot = word.rfind('.');
     if (dot != std::string_view::npos && dot > 0 &&
         word.find_first_of("\\/:") == std::string_view::npos &&
