@@ -9,6 +9,7 @@
 #include "field_data.h"
 #include "fuzz_check.h"
 #include "input/directory_scan.h"
+#include "platform/ascii_case.h"
 #include "support/fake_platform.h"
 
 namespace {
@@ -41,11 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string_view stem = table.players[n].fileStem.view();
     FUZZ_CHECK(stem.size() <= kStemWidth);
     FUZZ_CHECK(stem.empty() || stem.back() != ' ');
-    stems.emplace_back(stem);
+    // A long name's stem is taken in capitals, so each is looked for in the capitals' data.
+    stems.push_back(asciiUpper(stem));
   }
-  const std::string data = fuzzing::readableData(listing);
+  const std::string data = asciiUpper(fuzzing::readableData(listing));
   FUZZ_CHECK(fuzzing::standInOrder(data, stems));
-  // Every player field holds its own "DAT" in columns 10 to 12.
+  // Every player field holds its own "DAT": in columns 10 to 12, or after its name's dot.
   FUZZ_CHECK(table.playerCount() <= occurrences(data, "DAT"));
   if (scanned) FUZZ_CHECK(!platform.files.files.contains("userlist.txt"));
   return 0;

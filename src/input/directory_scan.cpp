@@ -2,6 +2,8 @@
 
 #include "input/field_reader.h"
 #include "input/listing_command.h"
+#include "input/listing_formats.h"
+#include "platform/run_failure.h"
 
 namespace tobulletin {
 namespace {
@@ -9,16 +11,8 @@ namespace {
 constexpr std::string_view kListingCommand = "dir users\\*.dat >userlist.txt";
 constexpr std::string_view kListingFile = "userlist.txt";
 constexpr std::string_view kListingKind = "listing file";
-constexpr std::size_t kExtensionColumn = 9;  // columns 10 to 12, counted from 0
 
 }  // namespace
-
-std::optional<std::string_view> playerStemOf(std::string_view field) {
-  if (field.substr(std::min(field.size(), kExtensionColumn), 3) != "DAT") return std::nullopt;
-  std::string_view stem = field.substr(0, kStemWidth);
-  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
-  return stem;
-}
 
 void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
                          const InterpreterProgram& program, PlayerTable& table) {
@@ -33,13 +27,21 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
   runListingCommand(interpreter, program, kListingCommand);
   {
     const auto listing = files.openOwnFile(path, kListingKind);
-    FieldReader reader(*listing, std::string(kListingKind) + " " + listing->path());
+    const std::string label = std::string(kListingKind) + " " + listing->path();
+    FieldReader reader(*listing, label);
+    ListingFormats formats;
     while (!reader.atEndOfData()) {
-      if (const auto stem = playerStemOf(reader.readInputField())) {
+      if (const auto stem = formats.stemOf(reader.readInputField())) {
         Player& player = table.players.emplace_back();
         player.fileStem = ShortText<kStemWidth>::from(*stem);
       }
     }
+    // Ten empty ranks from a listing whose players were all missed would pass for an empty
+    // board; the listing is left for the sysop to look at.
+    if (table.playerCount() == 0 && formats.metUnreadPlayerFile())
+      throw RunFailure("the format of " + label +
+                       " was not understood: it names .DAT files, but neither in dir's own "
+                       "form nor in cmd.exe's");
   }
   files.removeFile(path, kListingKind);
 }

@@ -73,7 +73,53 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"LastLineWithoutLineEnd", "ABC      DAT 1\r\nDEF      DAT 1", {"ABC", "DEF"}},
         ScanCase{"BlanksOnlyAfterTheLastLine", "ABC      DAT 1\r\n   ", {"ABC", "!"}},
         ScanCase{
-            "RestOfASizeIsItsOwnField", "ABC      DAT 1,DEFGHIJK DAT 1\r\n", {"ABC", "DEFGHIJK"}}),
+            "RestOfASizeIsItsOwnField", "ABC      DAT 1,DEFGHIJK DAT 1\r\n", {"ABC", "DEFGHIJK"}},
+        // cmd.exe's listing: date, time, <DIR> or size, then the whole long name.
+        ScanCase{"CmdListing",
+                 " Volume in drive C is BOARD\r\n Volume Serial Number is 1A2B-3C4D\r\n\r\n"
+                 " Directory of C:\\BOARD\\users\r\n\r\n"
+                 "12/25/2026  12:00 AM    <DIR>          .\r\n"
+                 "12/25/2026  12:00 AM    <DIR>          ..\r\n"
+                 "12/25/2026  12:00 AM               896  KESTREL.DAT\r\n"
+                 "12/24/2026  11:59 PM             1,152 MARA.DAT\r\n"
+                 "               2 File(s)          2,048 bytes\r\n"
+                 "               2 Dir(s)  12,345,678,901 bytes free\r\n",
+                 {"KESTREL", "MARA"}},
+        ScanCase{"CmdTwentyFourHourClockAndOtherDates",
+                 "25.12.2026  00:00               896 KESTREL.DAT\r\n"
+                 "2026-12-24  23:59               896 MARA.DAT\r\n",
+                 {"KESTREL", "MARA"}},
+        ScanCase{"CmdThousandsSeparators",
+                 "12/25/2026  09:41 am     2,147,483,648 BIG.DAT\r\n"
+                 "25.12.2026  13:05         1.234.567 DOTS.DAT\r\n"
+                 "12/25/2026  12:00 AM             1,152 ASH.DAT\r\n",
+                 {"BIG", "DOTS", "ASH"}},
+        ScanCase{"CmdLongNamesUnderTheEightThreeRule",
+                 "12/25/2026  12:00 AM               896 longplayer.dat\r\n"
+                 "12/25/2026  12:00 AM               896 kestrel.dat\r\n"
+                 "12/25/2026  12:00 AM               896 Mara Q.Dat\r\n"
+                 "12/25/2026  12:00 AM               896 TWO.DOTS.DAT\r\n"
+                 "12/25/2026  12:00 AM               896 NOTES.TXT\r\n"
+                 "12/25/2026  12:00 AM               896 PLAYER.DATA\r\n",
+                 {"KESTREL", "MARA Q"}},
+        ScanCase{"CmdDirectoryNamedLikeAPlayerFile",
+                 "12/25/2026  12:00 AM    <DIR>          X.DAT\r\n",
+                 {"X"}},
+        ScanCase{"CmdCutSizeFollowedByANewLine",
+                 "12/25/2026  12:00 AM             1\r\n"
+                 "12/25/2026  12:00 AM             1,152 ASH.DAT\r\n",
+                 {"ASH"}},
+        ScanCase{"BareNames",
+                 "KESTREL.DAT\r\nABCDEFGH.DAT\r\nmara.dat\r\n",
+                 {"KESTREL", "ABCDEFGH", "MARA"}},
+        // .DAT names in no format read here end the scan rather than give no player.
+        ScanCase{"DatNamesInNoFormat", "KESTREL.DAT 896 2026-12-25\r\nMARA.dat 1152\r\n", {"!"}},
+        ScanCase{"BrokenSizeInACmdEntry", "12/25/2026  12:00 AM   1,2 KESTREL.DAT\r\n", {"!"}},
+        ScanCase{"DatNamesInNoFormatBesideAPlayer",
+                 "KESTREL.DAT 896 2026-12-25\r\nMARA     DAT 1\r\n",
+                 {"MARA"}},
+        ScanCase{
+            "DatPathInAHeading", " Directory of C:\\SRV\\MY.DAT\r\n\r\nFile not found\r\n", {}}),
     [](const ::testing::TestParamInfo<ScanCase>& param) { return std::string(param.param.name); });
 
 TEST(DirectoryScan, RanksEveryPlayerOfALargeBoard) {

@@ -13,6 +13,15 @@ inline bool isAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+inline bool isAsciiDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+/// A blank or a tab: what stands between the words of a command or a listing line.
+inline bool isBlankOrTab(char c) {
+  return c == ' ' || c == '\t';
+}
+
 /// The capital of an ASCII small letter; every other byte as it is.
 inline char asciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;

@@ -6,12 +6,8 @@
 namespace tobulletin {
 namespace {
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
 std::string_view withoutLeadingBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlankOrTab(text.front())) text.remove_prefix(1);
   return text;
 }
 
@@ -34,7 +30,7 @@ std::optional<CommandWords> splitWords(std::string_view text) {
       continue;
     }
     std::size_t end = 0;
-    while (end < text.size() && !isBlank(text[end]) && text[end] != '>') ++end;
+    while (end < text.size() && !isBlankOrTab(text[end]) && text[end] != '>') ++end;
     std::string word(text.substr(0, end));
     text.remove_prefix(end);
     if (targetNext) {

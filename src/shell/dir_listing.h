@@ -37,7 +37,7 @@ class ListedDirectory {
   /// The next name but "." and ".."; nothing after the last. Valid until the next call.
   virtual std::optional<std::string_view> nextName() = 0;
   /// What stat tells of `name`, following a symbolic link where the run's link rule lets;
-  /// nothing when it or its target has gone.
+  /// nothing when it or its target has gone. Any other failure throws RunFailure naming it.
   virtual std::optional<EntryStatus> statusOf(const std::string& name) = 0;
 };
 

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
 
+#include "platform/files/path_walk.h"
 #include "platform/run_failure.h"
 
 namespace tobulletin {
@@ -47,7 +49,13 @@ std::optional<std::string_view> HostDirectory::nextName() {
 
 std::optional<EntryStatus> HostDirectory::statusOf(const std::string& name) {
   struct stat status;
-  if (!reader_ || files_->statusIn(reader_->descriptor(), name, status) != 0) return std::nullopt;
+  if (!reader_) return std::nullopt;
+  if (files_->statusIn(reader_->descriptor(), name, status) != 0) {
+    // Only a name that went between the reading and the stat is left out; any other failure
+    // (a link loop, a size or time too large for this build) would drop a player unseen.
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    failWithSystemError("cannot look up entry", joinPath(path_, name), errno);
+  }
   return EntryStatus{S_ISDIR(status.st_mode), static_cast<std::uint64_t>(status.st_size),
                      localTimeOf(status.st_mtim)};
 }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "shell/dos_name.h"
+#include "platform/dos_name.h"
 
 namespace tobulletin {
 

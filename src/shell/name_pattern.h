@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/dos_name.h"
+#include "platform/dos_name.h"
 
 namespace tobulletin {
 

@@ -1,4 +1,4 @@
-#include "shell/dos_name.h"
+#include "platform/dos_name.h"
 
 #include "platform/ascii_case.h"
 
