@@ -17,6 +17,7 @@
 #include "output/json_edition.h"
 #include "output/output_channel.h"
 #include "output/plain_bulletin.h"
+#include "output/preview_screen.h"
 #include "output/silent_channel.h"
 #include "output/utf8_preview.h"
 #include "platform/run_failure.h"
@@ -116,12 +117,17 @@ class BulletinRun {
     }
   }
 
-  /// The chosen bulletin on the sysop's terminal; no file is resolved or written.
+  /// The chosen bulletin on the sysop's terminal; no file is resolved or written. The colour
+  /// bulletin goes as the screen it draws, so it reads the same on any terminal and in a pager.
   void previewBulletin() {
-    Utf8PreviewChannel preview(platform_.console);
-    printOutput(options_.mode == RunMode::previewPlain ? PlannedOutput::Kind::plainBulletin
-                                                       : PlannedOutput::Kind::colourBulletin,
-                preview);
+    platform_.console.clear();
+    if (options_.mode == RunMode::previewPlain) {
+      Utf8PreviewChannel preview(platform_.console);
+      return printOutput(PlannedOutput::Kind::plainBulletin, preview);
+    }
+    PreviewScreen screen;
+    printOutput(PlannedOutput::Kind::colourBulletin, screen);
+    platform_.console.write(screen.text());
   }
 
   /// Where a run would write, once all but the writing has gone well.

@@ -5,6 +5,7 @@
 #include "output/colour_bulletin.h"
 #include "output/cp437.h"
 #include "output/plain_bulletin.h"
+#include "output/preview_screen.h"
 #include "support/boards.h"
 #include "support/fake_platform.h"
 
@@ -167,11 +168,19 @@ TEST_F(BoardRun, APreviewShowsTheChosenBulletinInUtf8AndFindsNoFile) {
                                      std::pair{RunMode::previewPlain, &writePlainBulletin}}) {
     platform.console.text.clear();
     platform.files.log.clear();
+    platform.console.cleared = false;
     EXPECT_EQ(runIn(mode), 0);
-    EXPECT_EQ(platform.console.text, cp437ToUtf8(testing::bulletinOf(writer, kPlayers)));
+    const std::string bulletin = testing::bulletinOf(writer, kPlayers);
+    if (mode == RunMode::previewPlain) {
+      EXPECT_EQ(platform.console.text, cp437ToUtf8(bulletin));
+    } else {
+      PreviewScreen screen;
+      screen.printText(bulletin);
+      EXPECT_EQ(platform.console.text, screen.text());
+    }
     EXPECT_TRUE(outputsTouched().empty());
+    EXPECT_TRUE(platform.console.cleared);
   }
-  EXPECT_FALSE(platform.console.cleared);
 }
 
 }  // namespace

@@ -128,9 +128,13 @@ TEST(PreviewRun, ShowsTheBulletinAsItsCodePageReadsAndWritesNoFile) {
     EXPECT_EQ(board.snapshot(), before);
     preview.shown = result.out;
   }
-  // The bulletins as a run writes them, each byte of which the preview shows as its character.
+  // The plain bulletin as a run writes it, each byte of which the preview shows as its
+  // character; the colour one is the screen it draws, which the screen tests compare.
   ASSERT_EQ(board.run(TOBULLETIN_PROGRAM, {.arguments = {"-q", "bulletin.cfg"}}).status, 0);
-  for (const Preview& preview : previews) {
+  EXPECT_EQ(previews[0].shown, previews[1].shown);
+  EXPECT_NE(previews[0].shown.find("J\xc3\xb6rg \xe2\x95\x94\xe2\x95\x90\xe2\x95\x97"),
+            std::string::npos);
+  for (const Preview& preview : {previews[2]}) {
     const std::u32string shown = decodeUtf8(preview.shown);
     const std::string bytes = board.read(preview.file);
     ASSERT_EQ(shown.size(), bytes.size()) << preview.option;
