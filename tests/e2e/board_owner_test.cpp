@@ -202,7 +202,8 @@ TEST_F(OwnedBoard, AFifoForABulletinOrTheConfigurationEndsInTheTrapAtOnce) {
       {"a bulletin nobody reads", "TOPTEN.ASC", false,
        "cannot create plain bulletin TOPTEN.ASC: No such device or address"},
       {"a configuration nobody writes", "bulletin.cfg", false,
-       "a field is missing at the end of configuration file bulletin.cfg"},
+       "configuration file bulletin.cfg is empty; line 1 should hold a first field, which is not "
+       "used"},
       {"a configuration with nothing to read", "bulletin.cfg", true,
        "cannot read configuration file bulletin.cfg: Resource temporarily unavailable"},
   };

@@ -67,10 +67,12 @@ TEST_F(BulletinBoard, AGoodRunWritesBothBulletins) {
   EXPECT_TRUE(temporaryFiles().empty());
 }
 
-TEST_F(BulletinBoard, AnEmptyColourPathFailsAfterEveryPlayerAndWritesNeither) {
+TEST_F(BulletinBoard, AnEmptyColourPathFailsAsTheConfigurationsFaultAndWritesNeither) {
   const ProgramResult result = run("", "TOPTEN.ASC");
-  EXPECT_EQ(result.out, std::string(kProgress) + kTrapOutput);
-  EXPECT_EQ(result.err, "tobulletin: cannot create colour bulletin: its path is empty\n");
+  EXPECT_EQ(result.out, kTrapOutput);
+  EXPECT_EQ(result.err,
+            "tobulletin: line 2 of configuration file bulletin.cfg (the colour bulletin's path) is "
+            "empty\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_FALSE(board.exists("TOPTEN.ASC"));
 }

@@ -99,8 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ".cfg: No such file or directory"),
         failure("ControlBytesInABulletinPathTheConfigurationHolds",
                 "x" + kEscapes + "/TOPTEN.ANS\r\nTOPTEN.ASC\r\n", {"bulletin.cfg"},
-                "cannot create colour bulletin x" + kEscapesShown + "/TOPTEN.ANS: cannot find x" +
-                    kEscapesShown + " in <board>: No such file or directory"),
+                "line 2 of configuration file bulletin.cfg (the colour bulletin's path) holds the "
+                "control byte \\033, which no DOS file name may hold: x" +
+                    kEscapesShown + "/TOPTEN.ANS"),
         failure("ControlBytesInTheDirectoryOfDashC", {}, {"-C", kEscapes, "bulletin.cfg"},
                 "cannot enter directory " + kEscapesShown +
                     ", given with -C: No such file or directory"),

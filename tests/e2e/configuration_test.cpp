@@ -45,11 +45,40 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfiguration{"TwoFieldsOnly",
                          {"bulletin.cfg"},
                          "x\r\nTOP.ANS\r\n",
-                         "a field is missing at the end of configuration file bulletin.cfg"},
+                         "configuration file bulletin.cfg ends after line 2; line 3 should name "
+                         "the plain bulletin"},
+        BadConfiguration{"OneLineWithoutItsEnd",
+                         {"bulletin.cfg"},
+                         "x",
+                         "configuration file bulletin.cfg ends after line 1; line 2 should name "
+                         "the colour bulletin"},
         BadConfiguration{"EmptyFile",
                          {"bulletin.cfg"},
                          "",
-                         "a field is missing at the end of configuration file bulletin.cfg"}),
+                         "configuration file bulletin.cfg is empty; line 1 should hold a first "
+                         "field, which is not used"},
+        BadConfiguration{"EmptyColourLine",
+                         {"bulletin.cfg"},
+                         "x\r\n\r\nTOP.ASC\r\n",
+                         "line 2 of configuration file bulletin.cfg (the colour bulletin's path) "
+                         "is empty"},
+        BadConfiguration{"TrailingTabInThePlainPath",
+                         {"bulletin.cfg"},
+                         "x\r\nTOP.ANS\r\nC:\\BBS\\GFILES\\TOPTEN.ASC\t\r\n",
+                         "line 3 of configuration file bulletin.cfg (the plain bulletin's path) "
+                         "holds the control byte \\011, which no DOS file name may hold: "
+                         "C:\\BBS\\GFILES\\TOPTEN.ASC\\011"},
+        BadConfiguration{"EscapeInTheColourPath",
+                         {"bulletin.cfg"},
+                         "x,\"TOP\x1b[2J.ANS\",TOP.ASC\r\n",
+                         "line 1 of configuration file bulletin.cfg (the colour bulletin's path) "
+                         "holds the control byte \\033, which no DOS file name may hold: "
+                         "TOP\\033[2J.ANS"},
+        BadConfiguration{"SavedAsUtf16",
+                         {"bulletin.cfg"},
+                         std::string("\xff\xfex\0\r\0\n\0T\0.\0A\0\r\0\n\0T\0.\0B\0\r\0\n\0", 28),
+                         "configuration file bulletin.cfg starts with a UTF-16 byte-order mark; "
+                         "save it as plain text, one byte a character"}),
     [](const ::testing::TestParamInfo<BadConfiguration>& param) {
       return std::string(param.param.name);
     });
