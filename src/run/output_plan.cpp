@@ -98,6 +98,15 @@ std::vector<PlannedOutput> planOutputs(FileSystem& files, const NamedFiles& name
     output.identity = files.identifyReplacement(output.hostPath, {output.kindName, output.label},
                                                 output.exactNames);
   }
+  // A board may name one file for both bulletins to keep only one: the plain bulletin, written
+  // over the colour one, is what every run has left there, under the colour one's name, so it
+  // alone is written, there.
+  if (isOneFile(outputs[0].identity, outputs[1].identity, true) &&
+      !(outputs[0].identity.inPlace && outputs[1].identity.inPlace)) {
+    outputs[1].hostPath = outputs[0].hostPath;
+    outputs[1].identity = outputs[0].identity;
+    outputs.erase(outputs.begin());
+  }
   const ReadFiles read = readFilesOf(files, named);
   for (const PlannedOutput& output : outputs) requireApart(outputs, output, read);
   return outputs;

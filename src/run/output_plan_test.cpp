@@ -58,9 +58,6 @@ TEST_F(OutputPlanTest, AnOutputOnAnotherOrOnWhatTheRunReadsFailsNamingBoth) {
     std::string failure;
   } cases[] = {
       {named("TOP.ANS", "TOP.ASC", "TOP.ANS"), "the web edition TOP.ANS is the colour bulletin"},
-      {named("TOP.ANS", "TOP.ANS"), "the plain bulletin TOP.ANS is the colour bulletin"},
-      // New files: the later lookup would find the earlier one's name in any letter case.
-      {named("NEW.ANS", "new.ans"), "the plain bulletin new.ans is the colour bulletin NEW.ANS"},
       {named("TOP.ANS", "TOP.ASC", "web/new.html", "web/new.html"),
        "the script edition web/new.html is the web edition"},
       {named("TOP.ANS", "TOP.ASC", {}, "CFG.TXT"),
@@ -75,6 +72,18 @@ TEST_F(OutputPlanTest, AnOutputOnAnotherOrOnWhatTheRunReadsFailsNamingBoth) {
       {named("TOP.ANS", "TOP.ASC", "web/a.html", "web/A.html"), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(failureOf(c.request), c.failure) << c.failure;
+}
+
+// New files count as one when the later lookup would find the earlier one's name in any case.
+TEST_F(OutputPlanTest, BothBulletinsOnOneFileAreThePlainOneWrittenUnderTheColourOnesName) {
+  for (const auto& [colour, plain] :
+       {std::pair{"TOP.ANS", "TOP.ANS"}, std::pair{"TOP.ANS", "top.ans"},
+        std::pair{"NEW.ANS", "new.ans"}}) {
+    const auto outputs = planOutputs(files, named(colour, plain));
+    ASSERT_EQ(outputs.size(), 1u) << colour << " " << plain;
+    EXPECT_EQ(outputs[0].kind, PlannedOutput::Kind::plainBulletin);
+    EXPECT_EQ(outputs[0].hostPath, colour);
+  }
 }
 
 TEST_F(OutputPlanTest, NothingIsReplacedWhileThePlanIsMade) {

@@ -71,10 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "the script edition new.html is the web edition"),
         collision("ScriptEditionOnTheConfiguration", {}, {"--json=bulletin.cfg"},
                   "the script edition bulletin.cfg is the configuration file bulletin.cfg"),
-        collision("ColourAndPlainOnOneFileByLetterCase", "TOPTEN.ANS\r\ntopten.ans\r\n", {},
-                  "the plain bulletin topten.ans is the colour bulletin TOPTEN.ANS"),
-        collision("ColourAndPlainOnOneNewFileByLetterCase", "NEW.ANS\r\nnew.ans\r\n", {},
-                  "the plain bulletin new.ans is the colour bulletin NEW.ANS"),
+        collision("EditionOnBulletinsThatShareAFile", "TOPTEN.ANS\r\ntopten.ans\r\n",
+                  {"--html=TOPTEN.ANS"},
+                  "the web edition TOPTEN.ANS is the plain bulletin topten.ans"),
         collision("EditionOnAPlayerFile", {}, {"--json=users/KESTREL.DAT"},
                   "the script edition users/KESTREL.DAT lies in the player directory users, "
                   "among the player files"),
