@@ -5,6 +5,7 @@
 #include "input/drive_path.h"
 #include "input/field_reader.h"
 #include "platform/ascii_case.h"
+#include "platform/files/path_failure.h"
 #include "platform/run_failure.h"
 #include "platform/terminal/plain_text.h"
 
@@ -67,6 +68,20 @@ class ConfigurationFields {
   std::size_t line_ = 0;  // the line of the field read last; 0 before the first
 };
 
+/// Opens the configuration. One named alone that is not there tells that the run was started
+/// outside the board's directory, and the cause says where to start instead.
+std::unique_ptr<SequentialFile> openConfiguration(FileSystem& files, const std::string& hostPath,
+                                                  const FileLabel& label) {
+  try {
+    return files.openSequential(hostPath, label);
+  } catch (const RunFailure&) {
+    if (hostPath.find('/') != std::string::npos || files.openPositioned(hostPath, label)) throw;
+    throw RunFailure("no " + std::string(label.kind) + " " + std::string(label.written) + " in " +
+                     startDirectoryNamed() +
+                     ": start in the board's directory, or name it with -C DIR");
+  }
+}
+
 }  // namespace
 
 std::string writtenConfigurationPath(std::string_view commandTail) {
@@ -91,7 +106,7 @@ BulletinConfig readConfiguration(FileSystem& files, const std::string& path,
   if (path.empty()) throw RunFailure("no configuration file was named on the command line");
   const std::string hostPath = configurationHostPath(path, drives);
   const std::string label = drivePathLabel(path, hostPath);
-  const auto file = files.openSequential(hostPath, {kKind, label});
+  const auto file = openConfiguration(files, hostPath, {kKind, label});
   ConfigurationFields fields(*file, std::string(kKind) + " " + file->path());
   BulletinConfig config;
   config.reservedField = fields.read(kReservedRole);

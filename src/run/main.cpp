@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ int runProgram(int argc, char** argv) {
   if (options.help) return printInformation(kUsage);
   if (options.version) return printInformation(kVersion);
 
-  // Before the run lock, so that the lock and every relative path are the board's.
+  // Before the run, so that the board's lock and every relative path are the board's.
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
     std::fprintf(stderr, "tobulletin: cannot enter directory %s, given with -C: %s\n",
                  plainText(options.directory).c_str(), std::strerror(errno));
@@ -96,11 +97,11 @@ int runProgram(int argc, char** argv) {
   failWritesOverTheSizeLimit();
   stopCleanlyOnTermination("tobulletin");
   workAsBoardOwner();
-  const BoardLock lock;
+  std::optional<BoardLock> lock;
   PosixFileSystem files;
   TerminalConsole console;
   SpawnInterpreter interpreter;
-  PlatformServices platform{files, console, interpreter};
+  PlatformServices platform{files, console, interpreter, [&lock] { lock.emplace(); }};
   return runSequence(options, {environmentEntries(), listingHelperPath()}, platform);
 }
 

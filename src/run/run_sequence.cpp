@@ -65,6 +65,7 @@ class BulletinRun {
   void runSteps() {
     config_ = readConfiguration(platform_.files, writtenConfigurationPath(options_.commandTail),
                                 options_.drives);
+    platform_.lockBoard();
     scanPlayerDirectory(platform_.files, platform_.interpreter,
                         commandInterpreter(process_.environment, process_.listingHelper), players_);
     platform_.files.changeDirectory(std::string(kPlayerDirectory));

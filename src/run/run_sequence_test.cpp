@@ -114,10 +114,19 @@ TEST_F(BoardRun, AFailureRunsTheTrapOnceAndEndsWithStatus1) {
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(platform.console.text, kTrap);
   EXPECT_EQ(platform.console.pausedFor.count(), 4011);  // 73 ticks of 18.2 Hz
-  const std::vector<std::string> cause{
-      "tobulletin: cannot open configuration file cfg.txt: No such file or directory"};
-  EXPECT_EQ(platform.console.diagnostics, cause);
+  ASSERT_EQ(platform.console.diagnostics.size(), 1u);
+  const std::string& cause = platform.console.diagnostics[0];
+  EXPECT_TRUE(
+      cause.starts_with("tobulletin: no configuration file cfg.txt in the start directory "))
+      << cause;
+  EXPECT_TRUE(cause.ends_with(": start in the board's directory, or name it with -C DIR")) << cause;
   EXPECT_TRUE(platform.interpreter.calls.empty());
+  EXPECT_TRUE(platform.lockedWith.empty());  // where no board is, no lock file is made
+}
+
+TEST_F(BoardRun, TheBoardIsLockedOnceItsConfigurationIsReadAndBeforeItIsListed) {
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(platform.lockedWith, std::vector<std::string>{"open CFG.TXT"});
 }
 
 TEST_F(BoardRun, AFailedBulletinIsDroppedAndAFailureWhileDroppingItIsReportedNotTrapped) {

@@ -99,7 +99,8 @@ TEST_F(OddBoard, ACauseNamesFilesAsTheUserWroteThemOrAsTheyStandOnDisk) {
   const ProgramResult missing =
       board.run(TOBULLETIN_PROGRAM, {.arguments = {"t.cfg"}, .input = "k"});
   EXPECT_EQ(missing.err,
-            "tobulletin: cannot open configuration file t.cfg: No such file or directory\n");
+            board.withRoot("tobulletin: no configuration file t.cfg in the start directory "
+                           "<board>: start in the board's directory, or name it with -C DIR\n"));
 
   board.write("t.cfg", "reserved\r\nTOPTEN.ANS\r\n");
   const ProgramResult shortFile =

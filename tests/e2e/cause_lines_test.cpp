@@ -94,8 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         failure("TheStartDirectoryAsABulletinIsNamedDot", ".\r\nTOPTEN.ASC\r\n", {"bulletin.cfg"},
                 "cannot create colour bulletin .: Is a directory"),
         failure("ControlBytesInTheConfigurationsPath", {}, {"bulletin" + kEscapes + ".cfg"},
-                "cannot open configuration file bulletin" + kEscapesShown +
-                    ".cfg: No such file or directory"),
+                "no configuration file bulletin" + kEscapesShown +
+                    ".cfg in the start directory <board>: start in the board's directory, or "
+                    "name it with -C DIR"),
         failure("ControlBytesInABulletinPathTheConfigurationHolds",
                 "x" + kEscapes + "/TOPTEN.ANS\r\nTOPTEN.ASC\r\n", {"bulletin.cfg"},
                 "line 2 of configuration file bulletin.cfg (the colour bulletin's path) holds the "

@@ -28,9 +28,10 @@ TEST_P(BadConfigurationRuns, RingTwiceShowTheMessageNameTheCauseAndExit1) {
   const ProgramResult result =
       board.run(TOBULLETIN_PROGRAM, {.arguments = GetParam().arguments, .input = "k"});
   EXPECT_EQ(result.out, kTrapOutput);
-  EXPECT_EQ(result.err, std::string("tobulletin: ") + GetParam().cause + "\n");
+  EXPECT_EQ(result.err, board.withRoot(std::string("tobulletin: ") + GetParam().cause + "\n"));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(board.snapshot(), before);
+  EXPECT_FALSE(board.exists(kLockFile));  // a run that found no board leaves no lock
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,7 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfiguration{"MissingFile",
                          {"missing.cfg"},
                          std::nullopt,
-                         "cannot open configuration file missing.cfg: No such file or directory"},
+                         "no configuration file missing.cfg in the start directory <board>: "
+                         "start in the board's directory, or name it with -C DIR"},
+        BadConfiguration{"MissingFileInADirectory",
+                         {"cfg/missing.cfg"},
+                         std::nullopt,
+                         "cannot open configuration file cfg/missing.cfg: cannot find CFG in "
+                         "<board>: No such file or directory"},
         BadConfiguration{"TwoFieldsOnly",
                          {"bulletin.cfg"},
                          "x\r\nTOP.ANS\r\n",
