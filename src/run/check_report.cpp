@@ -2,6 +2,7 @@
 
 #include "output/plain_bulletin.h"
 #include "output/utf8_preview.h"
+#include "platform/files/path_failure.h"
 #include "platform/run_failure.h"
 #include "platform/terminal/plain_text.h"
 
@@ -21,9 +22,8 @@ void requireWritableOutputs(const std::vector<PlannedOutput>& outputs) {
     if (identity.writeError == 0) continue;
     const std::string named = std::string(output.kindName) + " " + output.label;
     if (identity.inPlace) failWithSystemError("cannot write", named, identity.writeError);
-    failWithSystemError("cannot create",
-                        named + ": cannot write in directory " + identity.directoryShown,
-                        identity.writeError);
+    failOnPath("cannot create", named, identity.writeError,
+               {PathBlame::Kind::writingInDirectory, identity.directoryShown, {}});
   }
 }
 

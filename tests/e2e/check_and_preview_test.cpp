@@ -83,9 +83,11 @@ TEST(CheckRun, ATargetDirectoryTheRunCannotWriteFailsWithItsCauseAndNoBell) {
   fs::permissions(board.root(), fs::perms::owner_all);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            board.withRoot("tobulletin: cannot create plain bulletin gfiles\\TOPTEN.ASC: cannot "
-                           "write in directory <board>/gfiles: Permission denied\n"));
+  EXPECT_EQ(
+      result.err,
+      board.withRoot("tobulletin: cannot create plain bulletin gfiles\\TOPTEN.ASC: cannot "
+                     "write in directory <board>/gfiles, which root owns: Permission denied (the "
+                     "run works as nobody)\n"));
   EXPECT_EQ(board.snapshot(), before);
 }
 

@@ -1,6 +1,7 @@
 // Faults from outside: what the file system, limits and other programs can do to a run. Each
 // run ends well or through the one trap, and never loses the player data or a good bulletin.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +36,12 @@ class FaultBoard : public ::testing::Test {
   /// Whether unprivilegedRun can be had: root needs setpriv to become another user.
   static bool canRunUnprivileged() {
     return geteuid() != 0 || std::filesystem::exists("/usr/bin/setpriv");
+  }
+
+  /// The name of the user unprivilegedRun runs as.
+  static std::string unprivilegedUser() {
+    const passwd* user = getpwuid(geteuid() == 0 ? 65534 : geteuid());
+    return user != nullptr ? user->pw_name : "user " + std::to_string(geteuid());
   }
 
   /// The command line of a run of the board by a user whom permissions bind: root, which
@@ -122,7 +129,7 @@ TEST_F(FaultBoard, AStartDirectoryThatCannotBeOpenedIsOneLineBeforeTheRun) {
   fs::permissions(board.root() / "closed", fs::perms::owner_all);
   EXPECT_EQ(result.err, "tobulletin: cannot open the start directory " +
                             fs::canonical(board.root() / "closed").string() +
-                            ": Permission denied\n");
+                            ": Permission denied (the run works as " + unprivilegedUser() + ")\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.out, "");

@@ -34,7 +34,7 @@ void takeIdentity(uid_t user, gid_t group, const std::optional<UserEntry>& entry
 }  // namespace
 
 void workAsBoardOwner() {
-  if (geteuid() != 0) return;
+  if (geteuid() != 0) return noteWhoTheRunWorksAs("the run works as " + userName(geteuid()));
   struct stat start;
   if (stat(".", &start) != 0) failWithSystemError("cannot open", startDirectoryNamed(), errno);
   const std::string path = absolutePathOf(AT_FDCWD);
