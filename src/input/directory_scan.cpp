@@ -2,6 +2,7 @@
 
 #include "input/field_reader.h"
 #include "input/listing_command.h"
+#include "platform/run_failure.h"
 
 namespace tobulletin {
 namespace {
@@ -10,6 +11,21 @@ constexpr std::string_view kListingCommand = "dir users\\*.dat >userlist.txt";
 constexpr std::string_view kListingFile = "userlist.txt";
 constexpr std::string_view kListingKind = "listing file";
 constexpr std::size_t kExtensionColumn = 9;  // columns 10 to 12, counted from 0
+
+/// Opens the listing the interpreter made. The board's own interpreter reports no failure, so
+/// one that made none is named, with the command it was given.
+std::unique_ptr<SequentialFile> openListing(FileSystem& files, const InterpreterProgram& program) {
+  const std::string path(kListingFile);
+  try {
+    return files.openOwnFile(path, kListingKind);
+  } catch (const RunFailure&) {
+    if (program.kind != InterpreterProgram::Kind::board || files.openPositioned(path, kListingKind))
+      throw;
+    throw RunFailure("the COMSPEC interpreter " + program.path + " made no " +
+                     std::string(kListingKind) + " " + path + ": it must run the command " +
+                     std::string(kListingCommand));
+  }
+}
 
 }  // namespace
 
@@ -32,7 +48,7 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
   const auto listingRemovedOnStop = files.removeOnStop(path);
   runListingCommand(interpreter, program, kListingCommand);
   {
-    const auto listing = files.openOwnFile(path, kListingKind);
+    const auto listing = openListing(files, program);
     FieldReader reader(*listing, std::string(kListingKind) + " " + listing->path());
     while (!reader.atEndOfData()) {
       if (const auto stem = playerStemOf(reader.readInputField())) {

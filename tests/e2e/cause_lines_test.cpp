@@ -91,6 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "cannot start command interpreter named by COMSPEC \"\": No such file or "
                 "directory",
                 {{"COMSPEC", ""}}),
+        failure("AComspecThatMakesNoListingIsNamed", {}, {"bulletin.cfg"},
+                "the COMSPEC interpreter /bin/true made no listing file userlist.txt: it must run "
+                "the command dir users\\*.dat >userlist.txt",
+                {{"COMSPEC", "/bin/true"}}),
         failure("TheStartDirectoryAsABulletinIsNamedDot", ".\r\nTOPTEN.ASC\r\n", {"bulletin.cfg"},
                 "cannot create colour bulletin .: Is a directory"),
         failure("ControlBytesInTheConfigurationsPath", {}, {"bulletin" + kEscapes + ".cfg"},

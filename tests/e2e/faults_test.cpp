@@ -60,8 +60,9 @@ class FaultBoard : public ::testing::Test {
 };
 
 TEST_F(FaultBoard, AnInterpreterThatWritesNothing) {
-  expectTrappedWithEarlierBulletins(run(board.writeScript("silent.sh", "exit 0\n")),
-                                    "cannot open listing file userlist.txt");
+  const std::string silent = board.writeScript("silent.sh", "exit 0\n");
+  expectTrappedWithEarlierBulletins(
+      run(silent), "the COMSPEC interpreter " + silent + " made no listing file userlist.txt");
 }
 
 TEST_F(FaultBoard, AListingThatCannotBeWrittenForAFileSizeLimitOfZero) {
@@ -79,7 +80,7 @@ TEST_F(FaultBoard, AnOldListingIsNeverReadAsThisRuns) {
   // Left by an earlier run that was killed, in any case, naming a player who has gone since.
   board.write("UserList.Txt", listingEntry("GONE") + listingEntry("KESTREL"));
   expectTrappedWithEarlierBulletins(run(board.writeScript("failing.sh", "exit 1\n")),
-                                    "cannot open listing file userlist.txt");
+                                    "made no listing file userlist.txt");
   EXPECT_FALSE(board.exists("UserList.Txt"));
 }
 
