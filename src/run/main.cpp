@@ -38,6 +38,8 @@ constexpr const char* kUsage =
     "                           under DIR (repeatable), e.g. --drive=C:/srv/bbs\n"
     "      --html=FILE          also write the top ten as a web page to FILE\n"
     "      --json=FILE          also write the top ten as JSON to FILE\n"
+    "      --exclude=NAME       leave the player of NAME.DAT (any letter case) out of\n"
+    "                           the ranking; it is still read (repeatable)\n"
     "  -n, --check              do all but write: show where each file would go,\n"
     "                           then the top ten; a failure shows its cause alone\n"
     "      --preview[=KIND]     write no file, but show the colour bulletin (or,\n"

@@ -38,6 +38,12 @@ TEST(CommandLine, EveryOptionInItsShortAndLongForm) {
   EXPECT_TRUE(parsed({"-V"}).version);
 }
 
+TEST(CommandLine, ExcludeIsRepeatedForEachPlayerLeftOut) {
+  EXPECT_TRUE(parsed({"b.cfg"}).excludedStems.empty());
+  EXPECT_EQ(parsed({"--exclude=TEST", "b.cfg", "--exclude", "gone"}).excludedStems,
+            (std::vector<std::string>{"TEST", "gone"}));
+}
+
 TEST(CommandLine, ARunThatWritesNothingIsAskedForByMode) {
   const std::vector<std::pair<std::vector<std::string>, RunMode>> cases{
       {{"b.cfg"}, RunMode::replace},
@@ -82,6 +88,13 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--html=", "b.cfg"}, "option '--html' needs a file name"},
       {{"--json", "", "b.cfg"}, "option '--json' needs a file name"},
       {{"--preview=ansi"}, "invalid argument 'ansi' for '--preview' (use colour or plain)"},
+      {{"--exclude=KESTREL.DAT"},
+       "invalid player 'KESTREL.DAT' for '--exclude' (use the stem of "
+       "a player's file: 1 to 8 characters, no blank, dot or "
+       "\"*+,/:;<=>?[\\]|)"},
+      {{"--exclude="},
+       "invalid player '' for '--exclude' (use the stem of a player's file: 1 to "
+       "8 characters, no blank, dot or \"*+,/:;<=>?[\\]|)"},
   };
   for (const auto& [arguments, error] : cases) EXPECT_EQ(usageErrorOf(arguments), error);
 }

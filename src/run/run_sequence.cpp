@@ -21,6 +21,7 @@
 #include "output/silent_channel.h"
 #include "output/utf8_preview.h"
 #include "platform/run_failure.h"
+#include "ranking/excluded_players.h"
 #include "run/check_report.h"
 #include "run/output_plan.h"
 
@@ -41,8 +42,8 @@ class BulletinRun {
         platform_(platform),
         console_(platform.console),
         writesFiles_(options.mode == RunMode::replace),
-        progress_(options.quiet || !writesFiles_ ? static_cast<PrintChannel&>(silent_) : console_) {
-  }
+        progress_(options.quiet || !writesFiles_ ? static_cast<PrintChannel&>(silent_) : console_),
+        excluded_(options.excludedStems) {}
 
   int runSequence() {
     // A quiet run shows nothing unless it fails, so it leaves the screen as it found it.
@@ -70,7 +71,7 @@ class BulletinRun {
                         commandInterpreter(process_.environment, process_.listingHelper), players_);
     platform_.files.changeDirectory(std::string(kPlayerDirectory));
     for (std::size_t n = 1; n <= players_.playerCount(); ++n)
-      processPlayer(n, platform_.files, players_, topTen_, progress_);
+      processPlayer(n, platform_.files, players_, topTen_, progress_, excluded_);
     platform_.files.returnToStart();
     if (isPreview()) return previewBulletin();
     // Every file to write is found before any is written, so no output destroys another.
@@ -175,6 +176,7 @@ class BulletinRun {
   bool writesFiles_;
   SilentChannel silent_;
   PrintChannel& progress_;  // the progress lines: the console, or nowhere in a quiet run
+  const ExcludedPlayers excluded_;
   BulletinConfig config_;
   PlayerTable players_;
   TopTenTable topTen_{};

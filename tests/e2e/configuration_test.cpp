@@ -106,7 +106,7 @@ TEST(ConfigurationRun, HelpAndVersionNeedNoBoard) {
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: tobulletin [OPTION]... CONFIGURATION-FILE\n"));
   for (const char* option : {"--directory=DIR", "--drive=LETTER:DIR", "--html=FILE", "--json=FILE",
-                             "--quiet", "--help", "--version", "--  "})
+                             "--exclude=NAME", "--quiet", "--help", "--version", "--  "})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_TRUE(help.out.ends_with(
       "\n\nThe manual, man tobulletin, describes the files and the exit status in full.\n"))
