@@ -145,6 +145,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         return {std::nullopt, getoptMessage.take()};
     }
   }
+  // An edition on a drive letter lies where the board's own paths on that drive do.
+  for (const auto& [path, kind] :
+       {std::pair{&options.htmlPath, "HTML edition"}, std::pair{&options.jsonPath, "JSON edition"}})
+    if (hasDriveLetter(*path) && !hasDriveMapping(*path, options.drives))
+      return {std::nullopt, std::string("the ") + kind + " " + *path + " is on drive " +
+                                asciiUpper((*path)[0]) + ":, which no --drive option maps (give " +
+                                "--drive=" + asciiUpper((*path)[0]) + ":DIRECTORY)"};
   for (int i = optind; i < argc; ++i) {
     if (i > optind) options.commandTail += ' ';
     options.commandTail += argv[static_cast<std::size_t>(i)];

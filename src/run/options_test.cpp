@@ -38,6 +38,12 @@ TEST(CommandLine, EveryOptionInItsShortAndLongForm) {
   EXPECT_TRUE(parsed({"-V"}).version);
 }
 
+TEST(CommandLine, AnEditionOnADriveNeedsItsMappingGivenAnywhere) {
+  EXPECT_EQ(parsed({"--html=C:\\WWW\\TOP.HTM", "--drive=c:/srv/bbs", "b.cfg"}).htmlPath,
+            "C:\\WWW\\TOP.HTM");
+  EXPECT_EQ(parsed({"--json=/srv/top.json", "b.cfg"}).jsonPath, "/srv/top.json");
+}
+
 TEST(CommandLine, ExcludeIsRepeatedForEachPlayerLeftOut) {
   EXPECT_TRUE(parsed({"b.cfg"}).excludedStems.empty());
   EXPECT_EQ(parsed({"--exclude=TEST", "b.cfg", "--exclude", "gone"}).excludedStems,
@@ -88,6 +94,12 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--html=", "b.cfg"}, "option '--html' needs a file name"},
       {{"--json", "", "b.cfg"}, "option '--json' needs a file name"},
       {{"--preview=ansi"}, "invalid argument 'ansi' for '--preview' (use colour or plain)"},
+      {{"--html=C:\\BBS\\TOP.HTM", "b.cfg"},
+       "the HTML edition C:\\BBS\\TOP.HTM is on drive C:, which no --drive option maps (give "
+       "--drive=C:DIRECTORY)"},
+      {{"--drive=D:/mnt", "--json=c:/top.json", "b.cfg"},
+       "the JSON edition c:/top.json is on drive C:, which no --drive option maps (give "
+       "--drive=C:DIRECTORY)"},
       {{"--exclude=KESTREL.DAT"},
        "invalid player 'KESTREL.DAT' for '--exclude' (use the stem of "
        "a player's file: 1 to 8 characters, no blank, dot or "

@@ -17,7 +17,10 @@ PlannedOutput bulletin(Kind kind, std::string_view kindName, const std::string& 
   return {kind, kindName, written, hostPath, false, drivePathLabel(written, hostPath), {}};
 }
 
-PlannedOutput edition(Kind kind, std::string_view kindName, const std::string& path) {
+/// An edition's path is the host's as given, unless it is on a drive letter of the board's.
+PlannedOutput edition(Kind kind, std::string_view kindName, const std::string& path,
+                      const std::vector<DriveMapping>& drives) {
+  if (hasDriveLetter(path)) return bulletin(kind, kindName, path, drives);
   return {kind, kindName, path, path, true, path, {}};
 }
 
@@ -89,9 +92,10 @@ std::vector<PlannedOutput> planOutputs(FileSystem& files, const NamedFiles& name
       bulletin(Kind::colourBulletin, "colour bulletin", named.colourBulletin, named.drives),
       bulletin(Kind::plainBulletin, "plain bulletin", named.plainBulletin, named.drives)};
   if (!named.webEdition.empty())
-    outputs.push_back(edition(Kind::webEdition, "web edition", named.webEdition));
+    outputs.push_back(edition(Kind::webEdition, "web edition", named.webEdition, named.drives));
   if (!named.scriptEdition.empty())
-    outputs.push_back(edition(Kind::scriptEdition, "script edition", named.scriptEdition));
+    outputs.push_back(
+        edition(Kind::scriptEdition, "script edition", named.scriptEdition, named.drives));
   for (PlannedOutput& output : outputs) {
     if (output.hostPath.empty())
       throw RunFailure("cannot create " + std::string(output.kindName) + ": its path is empty");

@@ -14,8 +14,8 @@ struct NamedFiles {
   std::string configuration;   // as the command tail writes it
   std::string colourBulletin;  // as the configuration writes it
   std::string plainBulletin;   // as the configuration writes it
-  std::string webEdition;      // a host path as given; empty for none
-  std::string scriptEdition;   // a host path as given; empty for none
+  std::string webEdition;      // a host path as given, or on a drive letter; empty for none
+  std::string scriptEdition;   // a host path as given, or on a drive letter; empty for none
   std::vector<DriveMapping> drives;
   std::string playerDirectory;
 };
