@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "output/colour_bulletin.h"
 #include "output/cp437.h"
 #include "output/plain_bulletin.h"
@@ -148,10 +150,11 @@ TEST_F(BoardRun, ACheckNamesEachFileItWouldWriteThenTheTopTenAndWritesNone) {
   EXPECT_EQ(runIn(RunMode::check), 0);
   EXPECT_FALSE(platform.console.cleared);
   EXPECT_EQ(platform.console.text,
-            "colour bulletin TOP.ANS -> TOP.ANS: would be replaced\r\n"
-            "plain bulletin TOP.ASC -> TOP.ASC: would be created\r\n"
-            "\r\n" +
-                testing::bulletinOf(writePlainBulletin, kPlayers));
+            "colour bulletin TOP.ANS -> TOP.ANS: would be replaced\n"
+            "plain bulletin TOP.ASC -> TOP.ASC: would be created\n"
+            "\n" +
+                std::regex_replace(testing::bulletinOf(writePlainBulletin, kPlayers),
+                                   std::regex("\r\n"), "\n"));
   EXPECT_TRUE(platform.console.diagnostics.empty());
   EXPECT_EQ(platform.files.files["TOP.ANS"], "old");
   EXPECT_FALSE(platform.files.files.contains("TOP.ASC"));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <regex>
+
 #include "e2e/board.h"
 #include "output/colour_bulletin.h"
 #include "output/cp437.h"
@@ -16,9 +18,15 @@ namespace fs = std::filesystem;
 
 const PlayerData kKestrel{"Kestrel", 1234, 12, 250};
 
-/// The rows a check ends with: the plain bulletin of a board of `player`, its names in UTF-8.
+/// `text` with each CR LF made LF, as a Linux terminal ends its lines.
+std::string withLfLineEnds(const std::string& text) {
+  return std::regex_replace(text, std::regex("\r\n"), "\n");
+}
+
+/// The rows a check ends with: the plain bulletin of a board of `player`, its names in UTF-8,
+/// its lines ended by LF.
 std::string topTenRows(const PlayerData& player) {
-  return "\r\n" + cp437ToUtf8(bulletinOf(writePlainBulletin, {player}));
+  return "\n" + withLfLineEnds(cp437ToUtf8(bulletinOf(writePlainBulletin, {player})));
 }
 
 TEST(CheckRun, NamesEveryFileWithItsHostPathAndLeavesTheBoardAsItWas) {
@@ -34,13 +42,27 @@ TEST(CheckRun, NamesEveryFileWithItsHostPathAndLeavesTheBoardAsItWas) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out,
-              "colour bulletin TOPTEN.ANS -> TOPTEN.ANS: would be replaced\r\n"
-              "plain bulletin topten.asc -> TOPTEN.ASC: would be replaced\r\n"
-              "script edition top.json -> top.json: would be created\r\n" +
+              "colour bulletin TOPTEN.ANS -> TOPTEN.ANS: would be replaced\n"
+              "plain bulletin topten.asc -> TOPTEN.ASC: would be replaced\n"
+              "script edition top.json -> top.json: would be created\n" +
                   topTenRows(jorg));
     EXPECT_NE(result.out.find("J\u00f6rg"), std::string::npos);
     EXPECT_EQ(board.snapshot(), before);  // no bulletin, no edition, no listing left
   }
+}
+
+TEST(CheckRun, ShowsPathsInTheBoardsCodePageInUtf8WithNoCarriageReturn) {
+  const Board board;
+  writeNightlyBoard(board);
+  board.write("bulletin.cfg", "reserved\r\nT\x8eTEN.ANS\r\nTOPTEN.ASC\r\n");  // "TÄTEN.ANS"
+  const ProgramResult result =
+      board.run(TOBULLETIN_PROGRAM, {.arguments = {"--check", "bulletin.cfg"}, .input = ""});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(
+      result.out.starts_with("colour bulletin T\u00c4TEN.ANS -> T\u00c4TEN.ANS: would be "
+                             "created\n"))
+      << result.out;
+  EXPECT_EQ(result.out.find('\r'), std::string::npos);
 }
 
 TEST(CheckRun, MapsADosConfigurationThroughItsDrive) {
@@ -58,9 +80,9 @@ TEST(CheckRun, MapsADosConfigurationThroughItsDrive) {
       {.arguments = {"--check", "--drive=c:" + drive, "C:\\BBS\\BULLETIN.CFG"}, .input = ""});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "colour bulletin C:\\BBS\\GFILES\\TOPTEN.ANS -> " + drive +
-                            "/bbs/gfiles/topten.ans: would be replaced\r\n"
+                            "/bbs/gfiles/topten.ans: would be replaced\n"
                             "plain bulletin C:TOPTEN.ASC -> " +
-                            drive + "/TOPTEN.ASC: would be created\r\n" + topTenRows(kKestrel));
+                            drive + "/TOPTEN.ASC: would be created\n" + topTenRows(kKestrel));
   EXPECT_EQ(board.snapshot(), before);
 }
 
