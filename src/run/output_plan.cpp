@@ -67,7 +67,7 @@ void requireApart(const std::vector<PlannedOutput>& outputs, const PlannedOutput
   for (const PlannedOutput& earlier : outputs) {
     if (&earlier == &later) break;
     // A device or a FIFO keeps nothing to lose: both outputs go there in turn, as to /dev/null
-    // for a board that wants only its web edition.
+    // for a board that wants only its HTML edition.
     if (earlier.identity.inPlace && identity.inPlace) continue;
     if (!isOneFile(earlier.identity, identity, !later.exactNames)) continue;
     failAsOneFile(later,
@@ -91,11 +91,10 @@ std::vector<PlannedOutput> planOutputs(FileSystem& files, const NamedFiles& name
   std::vector<PlannedOutput> outputs{
       bulletin(Kind::colourBulletin, "colour bulletin", named.colourBulletin, named.drives),
       bulletin(Kind::plainBulletin, "plain bulletin", named.plainBulletin, named.drives)};
-  if (!named.webEdition.empty())
-    outputs.push_back(edition(Kind::webEdition, "web edition", named.webEdition, named.drives));
-  if (!named.scriptEdition.empty())
-    outputs.push_back(
-        edition(Kind::scriptEdition, "script edition", named.scriptEdition, named.drives));
+  if (!named.htmlEdition.empty())
+    outputs.push_back(edition(Kind::htmlEdition, "HTML edition", named.htmlEdition, named.drives));
+  if (!named.jsonEdition.empty())
+    outputs.push_back(edition(Kind::jsonEdition, "JSON edition", named.jsonEdition, named.drives));
   for (PlannedOutput& output : outputs) {
     if (output.hostPath.empty())
       throw RunFailure("cannot create " + std::string(output.kindName) + ": its path is empty");

@@ -14,15 +14,15 @@ struct NamedFiles {
   std::string configuration;   // as the command tail writes it
   std::string colourBulletin;  // as the configuration writes it
   std::string plainBulletin;   // as the configuration writes it
-  std::string webEdition;      // a host path as given, or on a drive letter; empty for none
-  std::string scriptEdition;   // a host path as given, or on a drive letter; empty for none
+  std::string htmlEdition;     // a host path as given, or on a drive letter; empty for none
+  std::string jsonEdition;     // a host path as given, or on a drive letter; empty for none
   std::vector<DriveMapping> drives;
   std::string playerDirectory;
 };
 
 /// One file a run writes.
 struct PlannedOutput {
-  enum class Kind { colourBulletin, plainBulletin, webEdition, scriptEdition };
+  enum class Kind { colourBulletin, plainBulletin, htmlEdition, jsonEdition };
   Kind kind;
   std::string_view kindName;  // "colour bulletin", as failures name it
   std::string written;        // as the configuration or the command line writes it

@@ -112,9 +112,9 @@ class BulletinRun {
         return writeColourBulletin(channel, players_, topTen_);
       case PlannedOutput::Kind::plainBulletin:
         return writePlainBulletin(channel, players_, topTen_);
-      case PlannedOutput::Kind::webEdition:
+      case PlannedOutput::Kind::htmlEdition:
         return channel.printText(htmlEdition(players_, topTen_));
-      case PlannedOutput::Kind::scriptEdition:
+      case PlannedOutput::Kind::jsonEdition:
         return channel.printText(jsonEdition(players_, topTen_));
     }
   }

@@ -99,7 +99,7 @@ TEST_F(BoardRun, AnEditionThatCannotBeMadeEndsTheRunThroughTheTrapBeforeAnyFileI
   EXPECT_EQ(runWithEditions("gone/top.html", "top.json"), 1);
   EXPECT_EQ(platform.console.text, kProgress + kTrap);
   const std::vector<std::string> cause{
-      "tobulletin: cannot create web edition gone/top.html: No such file or directory"};
+      "tobulletin: cannot create HTML edition gone/top.html: No such file or directory"};
   EXPECT_EQ(platform.console.diagnostics, cause);
   EXPECT_EQ(platform.files.log.back(), "identify gone/top.html");
   EXPECT_FALSE(platform.files.files.contains("TOP.ANS"));

@@ -137,7 +137,7 @@ TEST_F(OwnedBoard, AnOwnerTheUserDatabaseDoesNotKnowIsWorkedAsWithTheDirectorysG
   fs::create_directory(board.root() / "roots");
   fs::permissions(board.root() / "roots", fs::perms(0770));
   expectTrapped(run({"--html=roots/top.html", "bulletin.cfg"}),
-                "cannot create web edition roots/top.html: Permission denied (the run works as "
+                "cannot create HTML edition roots/top.html: Permission denied (the run works as "
                 "user 54321, the owner of " +
                     startedIn() + ")");
 }

@@ -44,7 +44,7 @@ TEST(CheckRun, NamesEveryFileWithItsHostPathAndLeavesTheBoardAsItWas) {
     EXPECT_EQ(result.out,
               "colour bulletin TOPTEN.ANS -> TOPTEN.ANS: would be replaced\n"
               "plain bulletin topten.asc -> TOPTEN.ASC: would be replaced\n"
-              "script edition top.json -> top.json: would be created\n" +
+              "JSON edition top.json -> top.json: would be created\n" +
                   topTenRows(jorg));
     EXPECT_NE(result.out.find("J\u00f6rg"), std::string::npos);
     EXPECT_EQ(board.snapshot(), before);  // no bulletin, no edition, no listing left
