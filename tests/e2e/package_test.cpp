@@ -142,8 +142,8 @@ TEST_F(DebianPackage, ItsProgramRunsTheSampleBoard) {
   const ProgramResult extract = shell("dpkg-deb -x '" + package + "' '" + root.string() + "'");
   ASSERT_EQ(extract.status, 0) << extract.err;
   const std::string service = work.read("root/usr/lib/systemd/system/tobulletin@.service");
-  EXPECT_NE(service.find("\nExecStart=/usr/bin/tobulletin -C \"%I\" $TOBULLETIN_OPTIONS "
-                         "bulletin.cfg\n"),
+  EXPECT_NE(service.find("\nExecStart=/usr/bin/tobulletin -C \"%I\" $TOBULLETIN_OPTIONS -- "
+                         "${TOBULLETIN_CONFIG}\n"),
             std::string::npos);
 
   Board board;
