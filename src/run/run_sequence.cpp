@@ -122,7 +122,7 @@ class BulletinRun {
   /// The chosen bulletin on the sysop's terminal; no file is resolved or written. The colour
   /// bulletin goes as the screen it draws, so it reads the same on any terminal and in a pager.
   void previewBulletin() {
-    platform_.console.clear();
+    if (!options_.quiet) platform_.console.clear();
     if (options_.mode == RunMode::previewPlain) {
       Utf8PreviewChannel preview(platform_.console);
       return printOutput(PlannedOutput::Kind::plainBulletin, preview);

@@ -193,6 +193,12 @@ TEST_F(BoardRun, APreviewShowsTheChosenBulletinInUtf8AndFindsNoFile) {
     EXPECT_TRUE(outputsTouched().empty());
     EXPECT_TRUE(platform.console.cleared);
   }
+  // A quiet preview leaves the screen as it found it, as every quiet run does.
+  platform.console.cleared = false;
+  EXPECT_EQ(runSequence({.quiet = true, .commandTail = " cfg.txt", .mode = RunMode::previewColour},
+                        {{}, "helper"}, platform.services),
+            0);
+  EXPECT_FALSE(platform.console.cleared);
 }
 
 }  // namespace
