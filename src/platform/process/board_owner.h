@@ -8,8 +8,8 @@ namespace tobulletin {
 /// alone, for a user the database does not know), then the primary group, then the user. The
 /// helper and the command interpreter inherit it. A run of root's in a directory of root's
 /// stays root, and refuses a start directory that another account may write. Any other run is
-/// left as it is, and its refusals name the account it works as. Throws RunFailure when the identity cannot be taken, or root could be
-/// regained.
+/// left as it is, and its refusals name the account it works as. Throws RunFailure when the
+/// identity cannot be taken, or root could be regained.
 void workAsBoardOwner();
 
 }  // namespace tobulletin
