@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws docs/web-bulletin.png, the README's picture of the web edition: runs tobulletin with
+# Draws docs/web-bulletin.png, the README's picture of the HTML edition: runs tobulletin with
 # --html on a fresh copy of the sample board and has headless Chromium (Debian: apt-get install
 # chromium) take a screenshot of the page 800 pixels wide.
 set -euo pipefail

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash .ci/ensure-packages cmake ninja-build g++ nlohmann-json3-dev
+# dpkg-dev as well, for the Debian package (cmake --workflow --preset package) built next.
+bash .ci/ensure-packages cmake ninja-build g++ nlohmann-json3-dev dpkg-dev
 cmake --workflow --preset program
 
 board=build/program/sample-board

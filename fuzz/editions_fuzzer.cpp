@@ -1,6 +1,6 @@
 // Both editions over any table: names and file stems of any bytes, any numbers, any player at any
-// rank. The script edition must always be valid JSON that reads back as the board, with each
-// name as the bulletins show it; and no name may add markup to the web page.
+// rank. The JSON edition must always be valid JSON that reads back as the board, with each
+// name as the bulletins show it; and no name may add markup to the HTML edition.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>

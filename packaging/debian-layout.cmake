@@ -1,7 +1,22 @@
 # Run by cpack on the staged files before they are packed, to lay them out as Debian's policy
-# has it: the manual and the changelogs compressed, and the licence as the copyright file.
+# has it: the programs stripped as dh_strip strips them, the manual and the changelogs
+# compressed, and the licence as the copyright file.
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(doc "${root}/share/doc/tobulletin")
+
+# Without dpkg-shlibdeps cpack would write a package that declares no dependency at all.
+find_program(shlibdeps dpkg-shlibdeps)
+if(NOT shlibdeps)
+  message(FATAL_ERROR "dpkg-shlibdeps is missing, and without it the package would declare "
+                      "no dependencies: install dpkg-dev (apt-get install dpkg-dev)")
+endif()
+
+# The compiler's notes in .comment are of no use to the installed programs.
+find_program(strip NAMES strip REQUIRED)
+foreach(program "${root}/bin/tobulletin" "${root}/libexec/tobulletin/tobulletin-shell")
+  execute_process(COMMAND "${strip}" --remove-section=.comment "${program}"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
 
 # gzip -n: no name or time stamp inside, so that the same files give the same package.
 function(compress file)

@@ -5,9 +5,94 @@
 #include "input/drive_path.h"
 #include "input/field_reader.h"
 #include "platform/ascii_case.h"
+#include "platform/files/path_failure.h"
 #include "platform/run_failure.h"
+#include "platform/terminal/plain_text.h"
 
 namespace tobulletin {
+namespace {
+
+/// One of the three fields, as a cause names it.
+struct FieldRole {
+  std::string_view what;     // "the colour bulletin's path"
+  std::string_view belongs;  // what its line should do: "name the colour bulletin"
+};
+
+constexpr FieldRole kReservedRole{"the first field", "hold a first field, which is not used"};
+constexpr FieldRole kColourRole{"the colour bulletin's path", "name the colour bulletin"};
+constexpr FieldRole kPlainRole{"the plain bulletin's path", "name the plain bulletin"};
+
+/// Reads the configuration's fields in their order, each cause naming the line it is on.
+class ConfigurationFields {
+ public:
+  ConfigurationFields(SequentialFile& file, std::string label)
+      : reader_(file, label), label_(std::move(label)) {}
+
+  std::string read(const FieldRole& role) {
+    if (reader_.atEndOfFields()) {
+      const std::string need =
+          "line " + std::to_string(line_ + 1) + " should " + std::string(role.belongs);
+      throw RunFailure(line_ == 0
+                           ? label_ + " is empty; " + need
+                           : label_ + " ends after line " + std::to_string(line_) + "; " + need);
+    }
+    line_ = reader_.line();
+    return reader_.readInputField();
+  }
+
+  /// Throws when the field read last cannot name a file on the board: it is empty, or holds a
+  /// control byte, which DOS allows in no name and which would make a file no caller sees.
+  void requirePath(const std::string& path, const FieldRole& role) const {
+    const std::string where =
+        "line " + std::to_string(line_) + " of " + label_ + " (" + std::string(role.what) + ")";
+    if (path.empty()) throw RunFailure(where + " is empty");
+    const auto control = std::find_if(path.begin(), path.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 32 || c == 127;
+    });
+    if (control != path.end())
+      throw RunFailure(where + " holds the control byte " + plainText(std::string(1, *control)) +
+                       ", which no DOS file name may hold: " + path);
+  }
+
+  /// Throws for a file saved as UTF-16, whose first field starts with its byte-order mark.
+  void requireBoardText(const std::string& first) const {
+    if (first.starts_with("\xff\xfe") || first.starts_with("\xfe\xff"))
+      throw RunFailure(label_ +
+                       " starts with a UTF-16 byte-order mark; save it as plain text, one byte a "
+                       "character");
+  }
+
+ private:
+  FieldReader reader_;
+  std::string label_;
+  std::size_t line_ = 0;  // the line of the field read last; 0 before the first
+};
+
+/// Whether a file of the name `hostPath` stands in the start directory, whatever it is; one that
+/// cannot even be looked at is there for this purpose, and its own open failure says the most.
+bool standsThere(FileSystem& files, const std::string& hostPath, const FileLabel& label) {
+  try {
+    return files.openPositioned(hostPath, label) != nullptr;
+  } catch (const RunFailure&) {
+    return true;
+  }
+}
+
+/// Opens the configuration. One named alone that is not there tells that the run was started
+/// outside the board's directory, and the cause says where to start instead.
+std::unique_ptr<SequentialFile> openConfiguration(FileSystem& files, const std::string& hostPath,
+                                                  const FileLabel& label) {
+  try {
+    return files.openSequential(hostPath, label);
+  } catch (const RunFailure&) {
+    if (hostPath.find('/') != std::string::npos || standsThere(files, hostPath, label)) throw;
+    throw RunFailure("no " + std::string(label.kind) + " " + std::string(label.written) + " in " +
+                     startDirectoryNamed() +
+                     ": start in the board's directory, or name it with -C DIR");
+  }
+}
+
+}  // namespace
 
 std::string writtenConfigurationPath(std::string_view commandTail) {
   const std::size_t start = std::min(commandTail.find_first_not_of(' '), commandTail.size());
@@ -31,12 +116,15 @@ BulletinConfig readConfiguration(FileSystem& files, const std::string& path,
   if (path.empty()) throw RunFailure("no configuration file was named on the command line");
   const std::string hostPath = configurationHostPath(path, drives);
   const std::string label = drivePathLabel(path, hostPath);
-  const auto file = files.openSequential(hostPath, {kKind, label});
-  FieldReader reader(*file, std::string(kKind) + " " + file->path());
+  const auto file = openConfiguration(files, hostPath, {kKind, label});
+  ConfigurationFields fields(*file, std::string(kKind) + " " + file->path());
   BulletinConfig config;
-  config.reservedField = reader.readInputField();
-  config.colourBulletinPath = reader.readInputField();
-  config.plainBulletinPath = reader.readInputField();
+  config.reservedField = fields.read(kReservedRole);
+  fields.requireBoardText(config.reservedField);
+  config.colourBulletinPath = fields.read(kColourRole);
+  fields.requirePath(config.colourBulletinPath, kColourRole);
+  config.plainBulletinPath = fields.read(kPlainRole);
+  fields.requirePath(config.plainBulletinPath, kPlainRole);
   return config;
 }
 

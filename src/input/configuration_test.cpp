@@ -42,7 +42,9 @@ TEST(ReadConfiguration, FailsWithACauseThatNamesTheFile) {
     readConfiguration(files, "TWO.CFG");
     FAIL() << "two fields were accepted";
   } catch (const RunFailure& failure) {
-    EXPECT_STREQ(failure.what(), "a field is missing at the end of configuration file TWO.CFG");
+    EXPECT_STREQ(failure.what(),
+                 "configuration file TWO.CFG ends after line 2; line 3 should name the plain "
+                 "bulletin");
   }
   EXPECT_THROW(readConfiguration(files, "MISSING.CFG"), RunFailure);
   EXPECT_THROW(readConfiguration(files, ""), RunFailure);

@@ -12,6 +12,21 @@ constexpr std::string_view kListingCommand = "dir users\\*.dat >userlist.txt";
 constexpr std::string_view kListingFile = "userlist.txt";
 constexpr std::string_view kListingKind = "listing file";
 
+/// Opens the listing the interpreter made. The board's own interpreter reports no failure, so
+/// one that made none is named, with the command it was given.
+std::unique_ptr<SequentialFile> openListing(FileSystem& files, const InterpreterProgram& program) {
+  const std::string path(kListingFile);
+  try {
+    return files.openOwnFile(path, kListingKind);
+  } catch (const RunFailure&) {
+    if (program.kind != InterpreterProgram::Kind::board || files.openPositioned(path, kListingKind))
+      throw;
+    throw RunFailure("the COMSPEC interpreter " + program.path + " made no " +
+                     std::string(kListingKind) + " " + path + ": it must run the command " +
+                     std::string(kListingCommand));
+  }
+}
+
 }  // namespace
 
 void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
@@ -26,7 +41,7 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
   const auto listingRemovedOnStop = files.removeOnStop(path);
   runListingCommand(interpreter, program, kListingCommand);
   {
-    const auto listing = files.openOwnFile(path, kListingKind);
+    const auto listing = openListing(files, program);
     const std::string label = std::string(kListingKind) + " " + listing->path();
     FieldReader reader(*listing, label);
     ListingFormats formats;

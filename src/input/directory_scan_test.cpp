@@ -163,10 +163,18 @@ TEST(DirectoryScan, AnOldListingIsDeletedBeforeTheInterpreterStartsSoThatNoneIsR
   platform.files.files["userlist.txt"] = "GONE     DAT 1\r\n";
   platform.interpreter.onRun = [&] { platform.files.log.push_back("run"); };
   PlayerTable table;
-  EXPECT_THROW(scanPlayerDirectory(platform.files, platform.interpreter, {"cmd"}, table),
-               RunFailure);
+  try {
+    scanPlayerDirectory(platform.files, platform.interpreter, {"cmd"}, table);
+    FAIL() << "a listing was read";
+  } catch (const RunFailure& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "the COMSPEC interpreter cmd made no listing file userlist.txt: it must run the "
+                 "command dir users\\*.dat >userlist.txt");
+  }
+  // The second look tells that the interpreter made none.
   const std::vector<std::string> log{"remove if present userlist.txt",
-                                     "remove if present userlist.txt", "run", "open userlist.txt"};
+                                     "remove if present userlist.txt", "run", "open userlist.txt",
+                                     "open userlist.txt"};
   EXPECT_EQ(platform.files.log, log);
   EXPECT_EQ(table.playerCount(), 0u);
 }

@@ -11,10 +11,6 @@
 namespace tobulletin {
 namespace {
 
-bool hasDriveLetter(const std::string& path) {
-  return path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == ':';
-}
-
 /// `path`, from the top of a drive, with "." and ".." taken away as DOS takes them: ".." at the
 /// top of the drive stays there, so no path on a drive reaches above its directory.
 std::string withinDrive(std::string_view path) {
@@ -34,6 +30,16 @@ std::string withinDrive(std::string_view path) {
 }
 
 }  // namespace
+
+bool hasDriveLetter(std::string_view path) {
+  return path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == ':';
+}
+
+bool hasDriveMapping(std::string_view path, const std::vector<DriveMapping>& drives) {
+  return hasDriveLetter(path) &&
+         std::any_of(drives.begin(), drives.end(),
+                     [&](const DriveMapping& d) { return d.letter == asciiUpper(path[0]); });
+}
 
 std::string drivePath(const std::string& path, const std::vector<DriveMapping>& drives,
                       std::string_view kind) {

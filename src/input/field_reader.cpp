@@ -80,6 +80,16 @@ bool FieldReader::atEndOfData() {
   return false;
 }
 
+bool FieldReader::atEndOfFields() {
+  std::optional<char> byte;
+  do {
+    byte = next();
+  } while (byte && *byte == kBlank);
+  if (!byte) return true;
+  putBack();
+  return false;
+}
+
 void FieldReader::collect(std::string_view bytes) {
   if (collected_.size() + bytes.size() > kLongestField)
     throw RunFailure("field longer than 32,766 bytes in " + label_);
@@ -87,6 +97,7 @@ void FieldReader::collect(std::string_view bytes) {
 }
 
 void FieldReader::consumeLineEnd(char first) {
+  ++lineEnds_;
   const char partner = first == kCr ? kLf : kCr;
   if (const auto following = next(); following && *following != partner) putBack();
 }

@@ -24,6 +24,13 @@ class FieldReader {
   /// True when the next read would meet the end of the data; consumes nothing.
   bool atEndOfData();
 
+  /// True when no field is left: the data end, or hold nothing but blanks up to their end.
+  /// Consumes the blanks, which the next read would skip.
+  bool atEndOfFields();
+
+  /// The line the next field starts on, counting from 1: one more than the line ends read.
+  std::size_t line() const { return lineEnds_ + 1; }
+
  private:
   static constexpr std::size_t kBlockSize = 512;
 
@@ -47,6 +54,7 @@ class FieldReader {
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool ended_ = false;
+  std::size_t lineEnds_ = 0;
   // The bytes of the field being read, and its value; kept to spare two allocations a field.
   std::string collected_;
   std::string value_;

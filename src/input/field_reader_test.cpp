@@ -107,5 +107,27 @@ TEST(FieldReader, AtEndOfDataConsumesNothingAndStaysTrueAtCtrlZ) {
   EXPECT_THROW(reader.readInputField(), RunFailure);
 }
 
+TEST(FieldReader, TellsTheLineEachFieldStartsOnAndWhenNoneIsLeft) {
+  const struct {
+    std::string bytes;
+    std::vector<std::size_t> lines;  // of each field, then of the end
+  } cases[] = {
+      {"a\r\nb\r\nc\r\n", {1, 2, 3, 4}}, {"a\nb\rc", {1, 2, 3, 3}},
+      {"a,b\r\n\r\nc", {1, 1, 2, 3, 3}}, {"a\r\n   ", {1, 2}},
+      {"\"a\"  ,b\n", {1, 1, 2}},        {"", {1}},
+  };
+  for (const auto& c : cases) {
+    testing::StringSequentialFile file(c.bytes);
+    FieldReader reader(file, "test file");
+    std::vector<std::size_t> lines;
+    while (!reader.atEndOfFields()) {
+      lines.push_back(reader.line());
+      reader.readInputField();
+    }
+    lines.push_back(reader.line());
+    EXPECT_EQ(lines, c.lines) << c.bytes;
+  }
+}
+
 }  // namespace
 }  // namespace tobulletin

@@ -3,7 +3,6 @@
 #include "input/player_record.h"
 #include "output/progress_line.h"
 #include "platform/ascii_case.h"
-#include "ranking/top_ten.h"
 
 namespace tobulletin {
 namespace {
@@ -13,7 +12,7 @@ constexpr std::string_view kPlayerKind = "player file";
 }  // namespace
 
 void processPlayer(std::size_t n, FileSystem& files, PlayerTable& table, TopTenTable& topTen,
-                   PrintChannel& console) {
+                   PrintChannel& console, const ExcludedPlayers& excluded) {
   Player& player = table.players[n];
   const std::string path = asciiUpper(player.fileStem.view()) + ".DAT";
   // One read takes all the file holds for the bulletins; a file that has gone reads as empty.
@@ -24,7 +23,7 @@ void processPlayer(std::size_t n, FileSystem& files, PlayerTable& table, TopTenT
   player.displayName =
       normaliseName(readStringRecord(prefix, PlayerRecord::name, file ? file->path() : path));
   player.experience = readIntegerRecord(prefix, PlayerRecord::experience);
-  offerPlayer(topTen, n, player.experience);
+  offerUnlessExcluded(excluded, table, topTen, n);
   printProgressLine(console, n, player.experience);
   player.level = readIntegerRecord(prefix, PlayerRecord::level);
   player.gold = readIntegerRecord(prefix, PlayerRecord::gold);

@@ -7,7 +7,7 @@
 
 namespace tobulletin {
 
-/// The version of the script edition's layout; it changes only when a field's meaning does.
+/// The version of the JSON edition's layout; it changes only when a field's meaning does.
 inline constexpr int kJsonFormat = 1;
 
 /// The top ten for scripts as one JSON object in UTF-8: "format", "game", "players" (every

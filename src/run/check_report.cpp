@@ -1,7 +1,9 @@
 #include "run/check_report.h"
 
+#include "output/cp437.h"
 #include "output/plain_bulletin.h"
-#include "output/utf8_preview.h"
+#include "output/print_channel.h"
+#include "platform/files/path_failure.h"
 #include "platform/run_failure.h"
 #include "platform/terminal/plain_text.h"
 
@@ -13,6 +15,23 @@ std::string_view fate(const FileIdentity& identity) {
   return identity.exists ? "would be replaced" : "would be created";
 }
 
+/// The top ten's rows for a Linux terminal: each character of the board's code page in UTF-8,
+/// each line ended by LF alone.
+class TerminalRows : public PrintChannel {
+ public:
+  explicit TerminalRows(Console& console) : PrintChannel(std::nullopt), console_(console) {}
+
+ private:
+  void emit(std::string_view bytes) override {
+    std::string lines;
+    for (const char c : bytes)
+      if (c != '\r') lines += c;
+    console_.write(cp437ToUtf8(lines));
+  }
+
+  Console& console_;
+};
+
 }  // namespace
 
 void requireWritableOutputs(const std::vector<PlannedOutput>& outputs) {
@@ -21,9 +40,8 @@ void requireWritableOutputs(const std::vector<PlannedOutput>& outputs) {
     if (identity.writeError == 0) continue;
     const std::string named = std::string(output.kindName) + " " + output.label;
     if (identity.inPlace) failWithSystemError("cannot write", named, identity.writeError);
-    failWithSystemError("cannot create",
-                        named + ": cannot write in directory " + identity.directoryShown,
-                        identity.writeError);
+    failOnPath("cannot create", named, identity.writeError,
+               {PathBlame::Kind::writingInDirectory, identity.directoryShown, {}});
   }
 }
 
@@ -31,14 +49,14 @@ void printCheckReport(Console& console, const std::vector<PlannedOutput>& output
                       const PlayerTable& table, const TopTenTable& topTen) {
   // Whole lines, never folded at 80 columns as the console's print rules would fold a long path.
   for (const PlannedOutput& output : outputs) {
-    // The names come from the board's files, and must not drive the sysop's terminal.
-    console.write(plainText(std::string(output.kindName) + " " + output.written + " -> " +
-                            output.identity.shownPath + ": ") +
-                  std::string(fate(output.identity)) + "\r\n");
+    // The names come from the board's files, in its code page, and must not drive the sysop's
+    // terminal: UTF-8, as the rows below, then plain text, which leaves no control byte.
+    console.write(plainText(cp437ToUtf8(std::string(output.kindName) + " " + output.written +
+                                        " -> " + output.identity.shownPath + ": ")) +
+                  std::string(fate(output.identity)) + "\n");
   }
-  console.write("\r\n");
-  // The players' names are in the board's code page; the sysop reads them on a UTF-8 terminal.
-  Utf8PreviewChannel rows(console);
+  console.write("\n");
+  TerminalRows rows(console);
   writePlainBulletin(rows, table, topTen);
 }
 

@@ -15,7 +15,8 @@ void requireWritableOutputs(const std::vector<PlannedOutput>& outputs);
 
 /// What a run would do, for the sysop who checks a board: one line for each file it would write
 /// (the path as written, where that lies on the host, and whether it would be replaced or
-/// created), then the top ten as the plain bulletin shows it, in UTF-8 like --preview.
+/// created), then the top ten as the plain bulletin shows it; for a Linux terminal, all in
+/// UTF-8 and every line ended by LF.
 void printCheckReport(Console& console, const std::vector<PlannedOutput>& outputs,
                       const PlayerTable& table, const TopTenTable& topTen);
 

@@ -36,8 +36,10 @@ constexpr const char* kUsage =
     "  -C, --directory=DIR      start in DIR, the game's directory\n"
     "      --drive=LETTER:DIR   find the configuration's paths on drive LETTER\n"
     "                           under DIR (repeatable), e.g. --drive=C:/srv/bbs\n"
-    "      --html=FILE          also write the top ten as a web page to FILE\n"
-    "      --json=FILE          also write the top ten as JSON to FILE\n"
+    "      --html=FILE          also write the HTML edition of the top ten to FILE\n"
+    "      --json=FILE          also write the JSON edition of the top ten to FILE\n"
+    "      --exclude=NAME       leave the player of NAME.DAT (any letter case) out of\n"
+    "                           the ranking; it is still read (repeatable)\n"
     "  -n, --check              do all but write: show where each file would go,\n"
     "                           then the top ten; a failure shows its cause alone\n"
     "      --preview[=KIND]     write no file, but show the colour bulletin (or,\n"
@@ -85,7 +87,7 @@ int runProgram(int argc, char** argv) {
   if (options.help) return printInformation(kUsage);
   if (options.version) return printInformation(kVersion);
 
-  // Before the run lock, so that the lock and every relative path are the board's.
+  // Before the run, so that the board's lock and every relative path are the board's.
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
     std::fprintf(stderr, "tobulletin: cannot enter directory %s, given with -C: %s\n",
                  plainText(options.directory).c_str(), std::strerror(errno));
@@ -97,11 +99,11 @@ int runProgram(int argc, char** argv) {
   failWritesOverTheSizeLimit();
   stopCleanlyOnTermination("tobulletin");
   std::optional<RootTrust> trust = workAsBoardOwner();
-  const BoardLock lock;
+  std::optional<BoardLock> lock;
   PosixFileSystem files(std::move(trust));
   TerminalConsole console;
   SpawnInterpreter interpreter;
-  PlatformServices platform{files, console, interpreter};
+  PlatformServices platform{files, console, interpreter, [&lock] { lock.emplace(); }};
   return runSequence(options, {environmentEntries(), listingHelperPath()}, platform);
 }
 

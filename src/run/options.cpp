@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "platform/ascii_case.h"
+#include "ranking/excluded_players.h"
 
 namespace tobulletin {
 namespace {
 
-enum LongOnly { kDrive = 256, kHtml, kJson, kPreview };
+enum LongOnly { kDrive = 256, kHtml, kJson, kPreview, kExclude };
 
 constexpr const char* kShortOptions = "hVqnC:";
 const option kLongOptions[] = {{"help", no_argument, nullptr, 'h'},
@@ -23,6 +24,7 @@ const option kLongOptions[] = {{"help", no_argument, nullptr, 'h'},
                                {"json", required_argument, nullptr, kJson},
                                {"check", no_argument, nullptr, 'n'},
                                {"preview", optional_argument, nullptr, kPreview},
+                               {"exclude", required_argument, nullptr, kExclude},
                                {nullptr, 0, nullptr, 0}};
 
 /// "C:/srv/bbs" as drive C and its directory; nothing for any other form.
@@ -132,10 +134,24 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         options.mode = *mode;
         break;
       }
+      case kExclude:
+        if (!isPlayerStem(optarg))
+          return {std::nullopt, "invalid player '" + std::string(optarg) +
+                                    "' for '--exclude' (use the stem of a player's file: 1 to 8 "
+                                    "characters, no blank, dot or \"*+,/:;<=>?[\\]|)"};
+        options.excludedStems.emplace_back(optarg);
+        break;
       default:  // getopt_long has told what is wrong
         return {std::nullopt, getoptMessage.take()};
     }
   }
+  // An edition on a drive letter lies where the board's own paths on that drive do.
+  for (const auto& [path, kind] :
+       {std::pair{&options.htmlPath, "HTML edition"}, std::pair{&options.jsonPath, "JSON edition"}})
+    if (hasDriveLetter(*path) && !hasDriveMapping(*path, options.drives))
+      return {std::nullopt, std::string("the ") + kind + " " + *path + " is on drive " +
+                                asciiUpper((*path)[0]) + ":, which no --drive option maps (give " +
+                                "--drive=" + asciiUpper((*path)[0]) + ":DIRECTORY)"};
   for (int i = optind; i < argc; ++i) {
     if (i > optind) options.commandTail += ' ';
     options.commandTail += argv[static_cast<std::size_t>(i)];

@@ -13,13 +13,14 @@ namespace tobulletin {
 struct Options {
   bool help = false;
   bool version = false;
-  bool quiet = false;                // no progress lines
-  std::string directory;             // -C: where the run starts; empty for the current one
-  std::vector<DriveMapping> drives;  // --drive, in the order given
-  std::string htmlPath;              // --html: the web edition's host path; empty for none
-  std::string jsonPath;              // --json: the script edition's host path; empty for none
-  std::string commandTail;           // the operands joined by single blanks
-  RunMode mode = RunMode::replace;   // -n, --check and --preview: a run that writes nothing
+  bool quiet = false;                      // no progress lines
+  std::string directory;                   // -C: where the run starts; empty for the current one
+  std::vector<DriveMapping> drives;        // --drive, in the order given
+  std::string htmlPath;                    // --html: the HTML edition's host path; empty for none
+  std::string jsonPath;                    // --json: the JSON edition's host path; empty for none
+  std::vector<std::string> excludedStems;  // --exclude: players left out of the ranking
+  std::string commandTail;                 // the operands joined by single blanks
+  RunMode mode = RunMode::replace;         // -n, --check and --preview: a run that writes nothing
 };
 
 /// The command line read, or nothing after a usage error.

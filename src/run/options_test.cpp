@@ -38,6 +38,18 @@ TEST(CommandLine, EveryOptionInItsShortAndLongForm) {
   EXPECT_TRUE(parsed({"-V"}).version);
 }
 
+TEST(CommandLine, AnEditionOnADriveNeedsItsMappingGivenAnywhere) {
+  EXPECT_EQ(parsed({"--html=C:\\WWW\\TOP.HTM", "--drive=c:/srv/bbs", "b.cfg"}).htmlPath,
+            "C:\\WWW\\TOP.HTM");
+  EXPECT_EQ(parsed({"--json=/srv/top.json", "b.cfg"}).jsonPath, "/srv/top.json");
+}
+
+TEST(CommandLine, ExcludeIsRepeatedForEachPlayerLeftOut) {
+  EXPECT_TRUE(parsed({"b.cfg"}).excludedStems.empty());
+  EXPECT_EQ(parsed({"--exclude=TEST", "b.cfg", "--exclude", "gone"}).excludedStems,
+            (std::vector<std::string>{"TEST", "gone"}));
+}
+
 TEST(CommandLine, ARunThatWritesNothingIsAskedForByMode) {
   const std::vector<std::pair<std::vector<std::string>, RunMode>> cases{
       {{"b.cfg"}, RunMode::replace},
@@ -82,6 +94,19 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--html=", "b.cfg"}, "option '--html' needs a file name"},
       {{"--json", "", "b.cfg"}, "option '--json' needs a file name"},
       {{"--preview=ansi"}, "invalid argument 'ansi' for '--preview' (use colour or plain)"},
+      {{"--html=C:\\BBS\\TOP.HTM", "b.cfg"},
+       "the HTML edition C:\\BBS\\TOP.HTM is on drive C:, which no --drive option maps (give "
+       "--drive=C:DIRECTORY)"},
+      {{"--drive=D:/mnt", "--json=c:/top.json", "b.cfg"},
+       "the JSON edition c:/top.json is on drive C:, which no --drive option maps (give "
+       "--drive=C:DIRECTORY)"},
+      {{"--exclude=KESTREL.DAT"},
+       "invalid player 'KESTREL.DAT' for '--exclude' (use the stem of "
+       "a player's file: 1 to 8 characters, no blank, dot or "
+       "\"*+,/:;<=>?[\\]|)"},
+      {{"--exclude="},
+       "invalid player '' for '--exclude' (use the stem of a player's file: 1 to "
+       "8 characters, no blank, dot or \"*+,/:;<=>?[\\]|)"},
   };
   for (const auto& [arguments, error] : cases) EXPECT_EQ(usageErrorOf(arguments), error);
 }

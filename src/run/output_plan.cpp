@@ -17,7 +17,10 @@ PlannedOutput bulletin(Kind kind, std::string_view kindName, const std::string& 
   return {kind, kindName, written, hostPath, false, drivePathLabel(written, hostPath), {}};
 }
 
-PlannedOutput edition(Kind kind, std::string_view kindName, const std::string& path) {
+/// An edition's path is the host's as given, unless it is on a drive letter of the board's.
+PlannedOutput edition(Kind kind, std::string_view kindName, const std::string& path,
+                      const std::vector<DriveMapping>& drives) {
+  if (hasDriveLetter(path)) return bulletin(kind, kindName, path, drives);
   return {kind, kindName, path, path, true, path, {}};
 }
 
@@ -64,7 +67,7 @@ void requireApart(const std::vector<PlannedOutput>& outputs, const PlannedOutput
   for (const PlannedOutput& earlier : outputs) {
     if (&earlier == &later) break;
     // A device or a FIFO keeps nothing to lose: both outputs go there in turn, as to /dev/null
-    // for a board that wants only its web edition.
+    // for a board that wants only its HTML edition.
     if (earlier.identity.inPlace && identity.inPlace) continue;
     if (!isOneFile(earlier.identity, identity, !later.exactNames)) continue;
     failAsOneFile(later,
@@ -88,15 +91,24 @@ std::vector<PlannedOutput> planOutputs(FileSystem& files, const NamedFiles& name
   std::vector<PlannedOutput> outputs{
       bulletin(Kind::colourBulletin, "colour bulletin", named.colourBulletin, named.drives),
       bulletin(Kind::plainBulletin, "plain bulletin", named.plainBulletin, named.drives)};
-  if (!named.webEdition.empty())
-    outputs.push_back(edition(Kind::webEdition, "web edition", named.webEdition));
-  if (!named.scriptEdition.empty())
-    outputs.push_back(edition(Kind::scriptEdition, "script edition", named.scriptEdition));
+  if (!named.htmlEdition.empty())
+    outputs.push_back(edition(Kind::htmlEdition, "HTML edition", named.htmlEdition, named.drives));
+  if (!named.jsonEdition.empty())
+    outputs.push_back(edition(Kind::jsonEdition, "JSON edition", named.jsonEdition, named.drives));
   for (PlannedOutput& output : outputs) {
     if (output.hostPath.empty())
       throw RunFailure("cannot create " + std::string(output.kindName) + ": its path is empty");
     output.identity = files.identifyReplacement(output.hostPath, {output.kindName, output.label},
                                                 output.exactNames);
+  }
+  // A board may name one file for both bulletins to keep only one: the plain bulletin, written
+  // over the colour one, is what every run has left there, under the colour one's name, so it
+  // alone is written, there.
+  if (isOneFile(outputs[0].identity, outputs[1].identity, true) &&
+      !(outputs[0].identity.inPlace && outputs[1].identity.inPlace)) {
+    outputs[1].hostPath = outputs[0].hostPath;
+    outputs[1].identity = outputs[0].identity;
+    outputs.erase(outputs.begin());
   }
   const ReadFiles read = readFilesOf(files, named);
   for (const PlannedOutput& output : outputs) requireApart(outputs, output, read);

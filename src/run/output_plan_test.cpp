@@ -46,9 +46,9 @@ TEST_F(OutputPlanTest, EveryOutputIsFoundInTheOrderWrittenWithItsHostPath) {
   EXPECT_FALSE(outputs[0].identity.exists);
   EXPECT_EQ(outputs[1].label, "TOP.ASC");
   EXPECT_TRUE(outputs[1].identity.exists);
-  EXPECT_EQ(outputs[2].kind, PlannedOutput::Kind::webEdition);
+  EXPECT_EQ(outputs[2].kind, PlannedOutput::Kind::htmlEdition);
   EXPECT_TRUE(outputs[2].exactNames);
-  EXPECT_EQ(outputs[3].kindName, "script edition");
+  EXPECT_EQ(outputs[3].kindName, "JSON edition");
   EXPECT_EQ(planOutputs(files, named("TOP.ANS", "TOP.ASC")).size(), 2u);
 }
 
@@ -57,17 +57,14 @@ TEST_F(OutputPlanTest, AnOutputOnAnotherOrOnWhatTheRunReadsFailsNamingBoth) {
     NamedFiles request;
     std::string failure;
   } cases[] = {
-      {named("TOP.ANS", "TOP.ASC", "TOP.ANS"), "the web edition TOP.ANS is the colour bulletin"},
-      {named("TOP.ANS", "TOP.ANS"), "the plain bulletin TOP.ANS is the colour bulletin"},
-      // New files: the later lookup would find the earlier one's name in any letter case.
-      {named("NEW.ANS", "new.ans"), "the plain bulletin new.ans is the colour bulletin NEW.ANS"},
+      {named("TOP.ANS", "TOP.ASC", "TOP.ANS"), "the HTML edition TOP.ANS is the colour bulletin"},
       {named("TOP.ANS", "TOP.ASC", "web/new.html", "web/new.html"),
-       "the script edition web/new.html is the web edition"},
+       "the JSON edition web/new.html is the HTML edition"},
       {named("TOP.ANS", "TOP.ASC", {}, "CFG.TXT"),
-       "the script edition CFG.TXT is the configuration file cfg.txt"},
+       "the JSON edition CFG.TXT is the configuration file cfg.txt"},
       {named("TOP.ANS", "users"), "the plain bulletin users is the player directory users"},
       {named("TOP.ANS", "TOP.ASC", "users/KESTREL.DAT"),
-       "the web edition users/KESTREL.DAT lies in the player directory users, among the player "
+       "the HTML edition users/KESTREL.DAT lies in the player directory users, among the player "
        "files"},
       {named("", "TOP.ASC"), "cannot create colour bulletin: its path is empty"},
       {named("TOP.ANS", "web"), "cannot create plain bulletin web: Is a directory"},
@@ -75,6 +72,18 @@ TEST_F(OutputPlanTest, AnOutputOnAnotherOrOnWhatTheRunReadsFailsNamingBoth) {
       {named("TOP.ANS", "TOP.ASC", "web/a.html", "web/A.html"), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(failureOf(c.request), c.failure) << c.failure;
+}
+
+// New files count as one when the later lookup would find the earlier one's name in any case.
+TEST_F(OutputPlanTest, BothBulletinsOnOneFileAreThePlainOneWrittenUnderTheColourOnesName) {
+  for (const auto& [colour, plain] :
+       {std::pair{"TOP.ANS", "TOP.ANS"}, std::pair{"TOP.ANS", "top.ans"},
+        std::pair{"NEW.ANS", "new.ans"}}) {
+    const auto outputs = planOutputs(files, named(colour, plain));
+    ASSERT_EQ(outputs.size(), 1u) << colour << " " << plain;
+    EXPECT_EQ(outputs[0].kind, PlannedOutput::Kind::plainBulletin);
+    EXPECT_EQ(outputs[0].hostPath, colour);
+  }
 }
 
 TEST_F(OutputPlanTest, NothingIsReplacedWhileThePlanIsMade) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/files/file_system.h"
 #include "platform/process/command_interpreter.h"
 #include "platform/terminal/console.h"
@@ -11,6 +13,9 @@ struct PlatformServices {
   FileSystem& files;
   Console& console;
   CommandInterpreter& interpreter;
+  /// Takes the board's lock for the rest of the run, once its configuration has been read, so
+  /// that a run started where there is no board leaves no lock file behind.
+  std::function<void()> lockBoard;
 };
 
 }  // namespace tobulletin

@@ -17,9 +17,11 @@
 #include "output/json_edition.h"
 #include "output/output_channel.h"
 #include "output/plain_bulletin.h"
+#include "output/preview_screen.h"
 #include "output/silent_channel.h"
 #include "output/utf8_preview.h"
 #include "platform/run_failure.h"
+#include "ranking/excluded_players.h"
 #include "run/check_report.h"
 #include "run/output_plan.h"
 
@@ -40,8 +42,8 @@ class BulletinRun {
         platform_(platform),
         console_(platform.console),
         writesFiles_(options.mode == RunMode::replace),
-        progress_(options.quiet || !writesFiles_ ? static_cast<PrintChannel&>(silent_) : console_) {
-  }
+        progress_(options.quiet || !writesFiles_ ? static_cast<PrintChannel&>(silent_) : console_),
+        excluded_(options.excludedStems) {}
 
   int runSequence() {
     // A quiet run shows nothing unless it fails, so it leaves the screen as it found it.
@@ -64,11 +66,12 @@ class BulletinRun {
   void runSteps() {
     config_ = readConfiguration(platform_.files, writtenConfigurationPath(options_.commandTail),
                                 options_.drives);
+    platform_.lockBoard();
     scanPlayerDirectory(platform_.files, platform_.interpreter,
                         commandInterpreter(process_.environment, process_.listingHelper), players_);
     platform_.files.changeDirectory(std::string(kPlayerDirectory));
     for (std::size_t n = 1; n <= players_.playerCount(); ++n)
-      processPlayer(n, platform_.files, players_, topTen_, progress_);
+      processPlayer(n, platform_.files, players_, topTen_, progress_, excluded_);
     platform_.files.returnToStart();
     if (isPreview()) return previewBulletin();
     // Every file to write is found before any is written, so no output destroys another.
@@ -109,19 +112,24 @@ class BulletinRun {
         return writeColourBulletin(channel, players_, topTen_);
       case PlannedOutput::Kind::plainBulletin:
         return writePlainBulletin(channel, players_, topTen_);
-      case PlannedOutput::Kind::webEdition:
+      case PlannedOutput::Kind::htmlEdition:
         return channel.printText(htmlEdition(players_, topTen_));
-      case PlannedOutput::Kind::scriptEdition:
+      case PlannedOutput::Kind::jsonEdition:
         return channel.printText(jsonEdition(players_, topTen_));
     }
   }
 
-  /// The chosen bulletin on the sysop's terminal; no file is resolved or written.
+  /// The chosen bulletin on the sysop's terminal; no file is resolved or written. The colour
+  /// bulletin goes as the screen it draws, so it reads the same on any terminal and in a pager.
   void previewBulletin() {
-    Utf8PreviewChannel preview(platform_.console);
-    printOutput(options_.mode == RunMode::previewPlain ? PlannedOutput::Kind::plainBulletin
-                                                       : PlannedOutput::Kind::colourBulletin,
-                preview);
+    if (!options_.quiet) platform_.console.clear();
+    if (options_.mode == RunMode::previewPlain) {
+      Utf8PreviewChannel preview(platform_.console);
+      return printOutput(PlannedOutput::Kind::plainBulletin, preview);
+    }
+    PreviewScreen screen;
+    printOutput(PlannedOutput::Kind::colourBulletin, screen);
+    platform_.console.write(screen.text());
   }
 
   /// Where a run would write, once all but the writing has gone well.
@@ -168,6 +176,7 @@ class BulletinRun {
   bool writesFiles_;
   SilentChannel silent_;
   PrintChannel& progress_;  // the progress lines: the console, or nowhere in a quiet run
+  const ExcludedPlayers excluded_;
   BulletinConfig config_;
   PlayerTable players_;
   TopTenTable topTen_{};

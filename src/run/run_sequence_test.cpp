@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "output/colour_bulletin.h"
 #include "output/cp437.h"
 #include "output/plain_bulletin.h"
+#include "output/preview_screen.h"
 #include "support/boards.h"
 #include "support/fake_platform.h"
 
@@ -112,10 +115,19 @@ TEST_F(BoardRun, AFailureRunsTheTrapOnceAndEndsWithStatus1) {
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(platform.console.text, kTrap);
   EXPECT_EQ(platform.console.pausedFor.count(), 4011);  // 73 ticks of 18.2 Hz
-  const std::vector<std::string> cause{
-      "tobulletin: cannot open configuration file cfg.txt: No such file or directory"};
-  EXPECT_EQ(platform.console.diagnostics, cause);
+  ASSERT_EQ(platform.console.diagnostics.size(), 1u);
+  const std::string& cause = platform.console.diagnostics[0];
+  EXPECT_TRUE(
+      cause.starts_with("tobulletin: no configuration file cfg.txt in the start directory "))
+      << cause;
+  EXPECT_TRUE(cause.ends_with(": start in the board's directory, or name it with -C DIR")) << cause;
   EXPECT_TRUE(platform.interpreter.calls.empty());
+  EXPECT_TRUE(platform.lockedWith.empty());  // where no board is, no lock file is made
+}
+
+TEST_F(BoardRun, TheBoardIsLockedOnceItsConfigurationIsReadAndBeforeItIsListed) {
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(platform.lockedWith, std::vector<std::string>{"open CFG.TXT"});
 }
 
 TEST_F(BoardRun, AFailedBulletinIsDroppedAndAFailureWhileDroppingItIsReportedNotTrapped) {
@@ -142,10 +154,11 @@ TEST_F(BoardRun, ACheckNamesEachFileItWouldWriteThenTheTopTenAndWritesNone) {
   EXPECT_EQ(runIn(RunMode::check), 0);
   EXPECT_FALSE(platform.console.cleared);
   EXPECT_EQ(platform.console.text,
-            "colour bulletin TOP.ANS -> TOP.ANS: would be replaced\r\n"
-            "plain bulletin TOP.ASC -> TOP.ASC: would be created\r\n"
-            "\r\n" +
-                testing::bulletinOf(writePlainBulletin, kPlayers));
+            "colour bulletin TOP.ANS -> TOP.ANS: would be replaced\n"
+            "plain bulletin TOP.ASC -> TOP.ASC: would be created\n"
+            "\n" +
+                std::regex_replace(testing::bulletinOf(writePlainBulletin, kPlayers),
+                                   std::regex("\r\n"), "\n"));
   EXPECT_TRUE(platform.console.diagnostics.empty());
   EXPECT_EQ(platform.files.files["TOP.ANS"], "old");
   EXPECT_FALSE(platform.files.files.contains("TOP.ASC"));
@@ -171,10 +184,24 @@ TEST_F(BoardRun, APreviewShowsTheChosenBulletinInUtf8AndFindsNoFile) {
                                      std::pair{RunMode::previewPlain, &writePlainBulletin}}) {
     platform.console.text.clear();
     platform.files.log.clear();
+    platform.console.cleared = false;
     EXPECT_EQ(runIn(mode), 0);
-    EXPECT_EQ(platform.console.text, cp437ToUtf8(testing::bulletinOf(writer, kPlayers)));
+    const std::string bulletin = testing::bulletinOf(writer, kPlayers);
+    if (mode == RunMode::previewPlain) {
+      EXPECT_EQ(platform.console.text, cp437ToUtf8(bulletin));
+    } else {
+      PreviewScreen screen;
+      screen.printText(bulletin);
+      EXPECT_EQ(platform.console.text, screen.text());
+    }
     EXPECT_TRUE(outputsTouched().empty());
+    EXPECT_TRUE(platform.console.cleared);
   }
+  // A quiet preview leaves the screen as it found it, as every quiet run does.
+  platform.console.cleared = false;
+  EXPECT_EQ(runSequence({.quiet = true, .commandTail = " cfg.txt", .mode = RunMode::previewColour},
+                        {{}, "helper"}, platform.services),
+            0);
   EXPECT_FALSE(platform.console.cleared);
 }
 

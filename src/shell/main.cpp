@@ -18,6 +18,7 @@
 #include "platform/run_failure.h"
 #include "platform/stops/stop_signals.h"
 #include "platform/terminal/plain_text.h"
+#include "platform/user_database.h"
 #include "shell/dir_command.h"
 #include "shell/dir_listing.h"
 #include "shell/host_directory.h"
@@ -85,6 +86,8 @@ int runHelper(int argc, char** argv) {
     std::fputs("Bad command or file name\r\n", stderr);
     return 1;
   }
+  // The listing is made as whoever tobulletin works as, whom a refusal names.
+  noteWhoTheRunWorksAs("the run works as " + userName(geteuid()));
   PosixFileSystem files;
   writeListing(*command, files);
   return 0;

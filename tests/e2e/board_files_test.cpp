@@ -99,13 +99,15 @@ TEST_F(OddBoard, ACauseNamesFilesAsTheUserWroteThemOrAsTheyStandOnDisk) {
   const ProgramResult missing =
       board.run(TOBULLETIN_PROGRAM, {.arguments = {"t.cfg"}, .input = "k"});
   EXPECT_EQ(missing.err,
-            "tobulletin: cannot open configuration file t.cfg: No such file or directory\n");
+            board.withRoot("tobulletin: no configuration file t.cfg in the start directory "
+                           "<board>: start in the board's directory, or name it with -C DIR\n"));
 
   board.write("t.cfg", "reserved\r\nTOPTEN.ANS\r\n");
   const ProgramResult shortFile =
       board.run(TOBULLETIN_PROGRAM, {.arguments = {"T.CFG"}, .input = "k"});
   EXPECT_EQ(shortFile.err,
-            "tobulletin: a field is missing at the end of configuration file t.cfg\n");
+            "tobulletin: configuration file t.cfg ends after line 2; line 3 should name the plain "
+            "bulletin\n");
 
   board.write("t.cfg", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n");
   board.write("users/old.dat", std::string("\x2c\x01", 2) + "a name too long for its record");

@@ -72,7 +72,7 @@ TEST_F(OwnedBoard, AnOwnerTheUserDatabaseDoesNotKnowIsWorkedAsWithTheDirectorysG
   fs::create_directory(board.root() / "roots");
   fs::permissions(board.root() / "roots", fs::perms(0770));
   expectTrapped(run({"--html=roots/top.html", "bulletin.cfg"}),
-                "cannot create web edition roots/top.html: Permission denied (the run works as "
+                "cannot create HTML edition roots/top.html: Permission denied (the run works as "
                 "user 54321, the owner of " +
                     startedIn() + ")");
 }
@@ -137,7 +137,8 @@ TEST_F(OwnedBoard, AFifoForABulletinOrTheConfigurationEndsInTheTrapAtOnce) {
       {"a bulletin nobody reads", "TOPTEN.ASC", false,
        "cannot create plain bulletin TOPTEN.ASC: No such device or address"},
       {"a configuration nobody writes", "bulletin.cfg", false,
-       "a field is missing at the end of configuration file bulletin.cfg"},
+       "configuration file bulletin.cfg is empty; line 1 should hold a first field, which is not "
+       "used"},
       {"a configuration with nothing to read", "bulletin.cfg", true,
        "cannot read configuration file bulletin.cfg: Resource temporarily unavailable"},
   };

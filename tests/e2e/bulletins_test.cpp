@@ -67,10 +67,33 @@ TEST_F(BulletinBoard, AGoodRunWritesBothBulletins) {
   EXPECT_TRUE(temporaryFiles().empty());
 }
 
-TEST_F(BulletinBoard, AnEmptyColourPathFailsAfterEveryPlayerAndWritesNeither) {
+TEST_F(BulletinBoard, BothBulletinsOnOneFileLeaveThePlainOneThere) {
+  ASSERT_EQ(run("apart.ans", "apart.asc").status, 0);
+  const std::string plainBulletin = board.read("apart.asc");
+  const struct {
+    const char* colour;
+    const char* plain;
+    const char* file;
+  } cases[] = {{"BOTH.TXT", "BOTH.TXT", "BOTH.TXT"},
+               {"TOPTEN.ANS", "topten.ans", "TOPTEN.ANS"},
+               {"new.ans", "NEW.ANS", "new.ans"}};
+  board.write("TOPTEN.ANS", "yesterday");
+  for (const auto& c : cases) {
+    const ProgramResult result = run(c.colour, c.plain);
+    EXPECT_EQ(result.status, 0) << c.colour << " " << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(board.read(c.file), plainBulletin) << c.colour;
+  }
+  EXPECT_FALSE(board.exists("NEW.ANS"));
+  EXPECT_TRUE(temporaryFiles().empty());
+}
+
+TEST_F(BulletinBoard, AnEmptyColourPathFailsAsTheConfigurationsFaultAndWritesNeither) {
   const ProgramResult result = run("", "TOPTEN.ASC");
-  EXPECT_EQ(result.out, std::string(kProgress) + kTrapOutput);
-  EXPECT_EQ(result.err, "tobulletin: cannot create colour bulletin: its path is empty\n");
+  EXPECT_EQ(result.out, kTrapOutput);
+  EXPECT_EQ(result.err,
+            "tobulletin: line 2 of configuration file bulletin.cfg (the colour bulletin's path) is "
+            "empty\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_FALSE(board.exists("TOPTEN.ASC"));
 }

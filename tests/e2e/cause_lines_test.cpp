@@ -62,21 +62,20 @@ INSTANTIATE_TEST_SUITE_P(
     OutputsThatCollide, Cause,
     ::testing::Values(
         collision("WebEditionOnTheColourBulletin", {}, {"--html=TOPTEN.ANS"},
-                  "the web edition TOPTEN.ANS is the colour bulletin"),
+                  "the HTML edition TOPTEN.ANS is the colour bulletin"),
         collision("ScriptEditionOnThePlainBulletin", {}, {"--json=TOPTEN.ASC"},
-                  "the script edition TOPTEN.ASC is the plain bulletin"),
+                  "the JSON edition TOPTEN.ASC is the plain bulletin"),
         collision("EditionThroughALinkToABulletin", {}, {"--html=colour.link"},
-                  "the web edition colour.link is the colour bulletin TOPTEN.ANS"),
+                  "the HTML edition colour.link is the colour bulletin TOPTEN.ANS"),
         collision("BothEditionsOnOneNewFile", {}, {"--html=new.html", "--json=new.html"},
-                  "the script edition new.html is the web edition"),
+                  "the JSON edition new.html is the HTML edition"),
         collision("ScriptEditionOnTheConfiguration", {}, {"--json=bulletin.cfg"},
-                  "the script edition bulletin.cfg is the configuration file bulletin.cfg"),
-        collision("ColourAndPlainOnOneFileByLetterCase", "TOPTEN.ANS\r\ntopten.ans\r\n", {},
-                  "the plain bulletin topten.ans is the colour bulletin TOPTEN.ANS"),
-        collision("ColourAndPlainOnOneNewFileByLetterCase", "NEW.ANS\r\nnew.ans\r\n", {},
-                  "the plain bulletin new.ans is the colour bulletin NEW.ANS"),
+                  "the JSON edition bulletin.cfg is the configuration file bulletin.cfg"),
+        collision("EditionOnBulletinsThatShareAFile", "TOPTEN.ANS\r\ntopten.ans\r\n",
+                  {"--html=TOPTEN.ANS"},
+                  "the HTML edition TOPTEN.ANS is the plain bulletin topten.ans"),
         collision("EditionOnAPlayerFile", {}, {"--json=users/KESTREL.DAT"},
-                  "the script edition users/KESTREL.DAT lies in the player directory users, "
+                  "the JSON edition users/KESTREL.DAT lies in the player directory users, "
                   "among the player files"),
         collision("PlainBulletinOnThePlayerDirectory", "TOPTEN.ANS\r\nUSERS\r\n", {},
                   "the plain bulletin USERS is the player directory users")),
@@ -92,15 +91,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "cannot start command interpreter named by COMSPEC \"\": No such file or "
                 "directory",
                 {{"COMSPEC", ""}}),
+        failure("AComspecThatMakesNoListingIsNamed", {}, {"bulletin.cfg"},
+                "the COMSPEC interpreter /bin/true made no listing file userlist.txt: it must run "
+                "the command dir users\\*.dat >userlist.txt",
+                {{"COMSPEC", "/bin/true"}}),
         failure("TheStartDirectoryAsABulletinIsNamedDot", ".\r\nTOPTEN.ASC\r\n", {"bulletin.cfg"},
                 "cannot create colour bulletin .: Is a directory"),
         failure("ControlBytesInTheConfigurationsPath", {}, {"bulletin" + kEscapes + ".cfg"},
-                "cannot open configuration file bulletin" + kEscapesShown +
-                    ".cfg: No such file or directory"),
+                "no configuration file bulletin" + kEscapesShown +
+                    ".cfg in the start directory <board>: start in the board's directory, or "
+                    "name it with -C DIR"),
         failure("ControlBytesInABulletinPathTheConfigurationHolds",
                 "x" + kEscapes + "/TOPTEN.ANS\r\nTOPTEN.ASC\r\n", {"bulletin.cfg"},
-                "cannot create colour bulletin x" + kEscapesShown + "/TOPTEN.ANS: cannot find x" +
-                    kEscapesShown + " in <board>: No such file or directory"),
+                "line 2 of configuration file bulletin.cfg (the colour bulletin's path) holds the "
+                "control byte \\033, which no DOS file name may hold: x" +
+                    kEscapesShown + "/TOPTEN.ANS"),
         failure("ControlBytesInTheDirectoryOfDashC", {}, {"-C", kEscapes, "bulletin.cfg"},
                 "cannot enter directory " + kEscapesShown +
                     ", given with -C: No such file or directory"),

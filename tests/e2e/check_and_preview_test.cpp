@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <regex>
+
 #include "e2e/board.h"
 #include "output/colour_bulletin.h"
 #include "output/cp437.h"
@@ -16,9 +18,15 @@ namespace fs = std::filesystem;
 
 const PlayerData kKestrel{"Kestrel", 1234, 12, 250};
 
-/// The rows a check ends with: the plain bulletin of a board of `player`, its names in UTF-8.
+/// `text` with each CR LF made LF, as a Linux terminal ends its lines.
+std::string withLfLineEnds(const std::string& text) {
+  return std::regex_replace(text, std::regex("\r\n"), "\n");
+}
+
+/// The rows a check ends with: the plain bulletin of a board of `player`, its names in UTF-8,
+/// its lines ended by LF.
 std::string topTenRows(const PlayerData& player) {
-  return "\r\n" + cp437ToUtf8(bulletinOf(writePlainBulletin, {player}));
+  return "\n" + withLfLineEnds(cp437ToUtf8(bulletinOf(writePlainBulletin, {player})));
 }
 
 TEST(CheckRun, NamesEveryFileWithItsHostPathAndLeavesTheBoardAsItWas) {
@@ -34,13 +42,27 @@ TEST(CheckRun, NamesEveryFileWithItsHostPathAndLeavesTheBoardAsItWas) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out,
-              "colour bulletin TOPTEN.ANS -> TOPTEN.ANS: would be replaced\r\n"
-              "plain bulletin topten.asc -> TOPTEN.ASC: would be replaced\r\n"
-              "script edition top.json -> top.json: would be created\r\n" +
+              "colour bulletin TOPTEN.ANS -> TOPTEN.ANS: would be replaced\n"
+              "plain bulletin topten.asc -> TOPTEN.ASC: would be replaced\n"
+              "JSON edition top.json -> top.json: would be created\n" +
                   topTenRows(jorg));
     EXPECT_NE(result.out.find("J\u00f6rg"), std::string::npos);
     EXPECT_EQ(board.snapshot(), before);  // no bulletin, no edition, no listing left
   }
+}
+
+TEST(CheckRun, ShowsPathsInTheBoardsCodePageInUtf8WithNoCarriageReturn) {
+  const Board board;
+  writeNightlyBoard(board);
+  board.write("bulletin.cfg", "reserved\r\nT\x8eTEN.ANS\r\nTOPTEN.ASC\r\n");  // "TÄTEN.ANS"
+  const ProgramResult result =
+      board.run(TOBULLETIN_PROGRAM, {.arguments = {"--check", "bulletin.cfg"}, .input = ""});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(
+      result.out.starts_with("colour bulletin T\u00c4TEN.ANS -> T\u00c4TEN.ANS: would be "
+                             "created\n"))
+      << result.out;
+  EXPECT_EQ(result.out.find('\r'), std::string::npos);
 }
 
 TEST(CheckRun, MapsADosConfigurationThroughItsDrive) {
@@ -58,9 +80,9 @@ TEST(CheckRun, MapsADosConfigurationThroughItsDrive) {
       {.arguments = {"--check", "--drive=c:" + drive, "C:\\BBS\\BULLETIN.CFG"}, .input = ""});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "colour bulletin C:\\BBS\\GFILES\\TOPTEN.ANS -> " + drive +
-                            "/bbs/gfiles/topten.ans: would be replaced\r\n"
+                            "/bbs/gfiles/topten.ans: would be replaced\n"
                             "plain bulletin C:TOPTEN.ASC -> " +
-                            drive + "/TOPTEN.ASC: would be created\r\n" + topTenRows(kKestrel));
+                            drive + "/TOPTEN.ASC: would be created\n" + topTenRows(kKestrel));
   EXPECT_EQ(board.snapshot(), before);
 }
 
@@ -83,9 +105,11 @@ TEST(CheckRun, ATargetDirectoryTheRunCannotWriteFailsWithItsCauseAndNoBell) {
   fs::permissions(board.root(), fs::perms::owner_all);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            board.withRoot("tobulletin: cannot create plain bulletin gfiles\\TOPTEN.ASC: cannot "
-                           "write in directory <board>/gfiles: Permission denied\n"));
+  EXPECT_EQ(
+      result.err,
+      board.withRoot("tobulletin: cannot create plain bulletin gfiles\\TOPTEN.ASC: cannot "
+                     "write in directory <board>/gfiles, which root owns: Permission denied (the "
+                     "run works as nobody)\n"));
   EXPECT_EQ(board.snapshot(), before);
 }
 
@@ -128,9 +152,13 @@ TEST(PreviewRun, ShowsTheBulletinAsItsCodePageReadsAndWritesNoFile) {
     EXPECT_EQ(board.snapshot(), before);
     preview.shown = result.out;
   }
-  // The bulletins as a run writes them, each byte of which the preview shows as its character.
+  // The plain bulletin as a run writes it, each byte of which the preview shows as its
+  // character; the colour one is the screen it draws, which the screen tests compare.
   ASSERT_EQ(board.run(TOBULLETIN_PROGRAM, {.arguments = {"-q", "bulletin.cfg"}}).status, 0);
-  for (const Preview& preview : previews) {
+  EXPECT_EQ(previews[0].shown, previews[1].shown);
+  EXPECT_NE(previews[0].shown.find("J\xc3\xb6rg \xe2\x95\x94\xe2\x95\x90\xe2\x95\x97"),
+            std::string::npos);
+  for (const Preview& preview : {previews[2]}) {
     const std::u32string shown = decodeUtf8(preview.shown);
     const std::string bytes = board.read(preview.file);
     ASSERT_EQ(shown.size(), bytes.size()) << preview.option;

@@ -28,9 +28,10 @@ TEST_P(BadConfigurationRuns, RingTwiceShowTheMessageNameTheCauseAndExit1) {
   const ProgramResult result =
       board.run(TOBULLETIN_PROGRAM, {.arguments = GetParam().arguments, .input = "k"});
   EXPECT_EQ(result.out, kTrapOutput);
-  EXPECT_EQ(result.err, std::string("tobulletin: ") + GetParam().cause + "\n");
+  EXPECT_EQ(result.err, board.withRoot(std::string("tobulletin: ") + GetParam().cause + "\n"));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(board.snapshot(), before);
+  EXPECT_FALSE(board.exists(kLockFile));  // a run that found no board leaves no lock
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,15 +42,50 @@ INSTANTIATE_TEST_SUITE_P(
         BadConfiguration{"MissingFile",
                          {"missing.cfg"},
                          std::nullopt,
-                         "cannot open configuration file missing.cfg: No such file or directory"},
+                         "no configuration file missing.cfg in the start directory <board>: "
+                         "start in the board's directory, or name it with -C DIR"},
+        BadConfiguration{"MissingFileInADirectory",
+                         {"cfg/missing.cfg"},
+                         std::nullopt,
+                         "cannot open configuration file cfg/missing.cfg: cannot find CFG in "
+                         "<board>: No such file or directory"},
         BadConfiguration{"TwoFieldsOnly",
                          {"bulletin.cfg"},
                          "x\r\nTOP.ANS\r\n",
-                         "a field is missing at the end of configuration file bulletin.cfg"},
+                         "configuration file bulletin.cfg ends after line 2; line 3 should name "
+                         "the plain bulletin"},
+        BadConfiguration{"OneLineWithoutItsEnd",
+                         {"bulletin.cfg"},
+                         "x",
+                         "configuration file bulletin.cfg ends after line 1; line 2 should name "
+                         "the colour bulletin"},
         BadConfiguration{"EmptyFile",
                          {"bulletin.cfg"},
                          "",
-                         "a field is missing at the end of configuration file bulletin.cfg"}),
+                         "configuration file bulletin.cfg is empty; line 1 should hold a first "
+                         "field, which is not used"},
+        BadConfiguration{"EmptyColourLine",
+                         {"bulletin.cfg"},
+                         "x\r\n\r\nTOP.ASC\r\n",
+                         "line 2 of configuration file bulletin.cfg (the colour bulletin's path) "
+                         "is empty"},
+        BadConfiguration{"TrailingTabInThePlainPath",
+                         {"bulletin.cfg"},
+                         "x\r\nTOP.ANS\r\nC:\\BBS\\GFILES\\TOPTEN.ASC\t\r\n",
+                         "line 3 of configuration file bulletin.cfg (the plain bulletin's path) "
+                         "holds the control byte \\011, which no DOS file name may hold: "
+                         "C:\\BBS\\GFILES\\TOPTEN.ASC\\011"},
+        BadConfiguration{"EscapeInTheColourPath",
+                         {"bulletin.cfg"},
+                         "x,\"TOP\x1b[2J.ANS\",TOP.ASC\r\n",
+                         "line 1 of configuration file bulletin.cfg (the colour bulletin's path) "
+                         "holds the control byte \\033, which no DOS file name may hold: "
+                         "TOP\\033[2J.ANS"},
+        BadConfiguration{"SavedAsUtf16",
+                         {"bulletin.cfg"},
+                         std::string("\xff\xfex\0\r\0\n\0T\0.\0A\0\r\0\n\0T\0.\0B\0\r\0\n\0", 28),
+                         "configuration file bulletin.cfg starts with a UTF-16 byte-order mark; "
+                         "save it as plain text, one byte a character"}),
     [](const ::testing::TestParamInfo<BadConfiguration>& param) {
       return std::string(param.param.name);
     });
@@ -70,7 +106,7 @@ TEST(ConfigurationRun, HelpAndVersionNeedNoBoard) {
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: tobulletin [OPTION]... CONFIGURATION-FILE\n"));
   for (const char* option : {"--directory=DIR", "--drive=LETTER:DIR", "--html=FILE", "--json=FILE",
-                             "--quiet", "--help", "--version", "--  "})
+                             "--exclude=NAME", "--quiet", "--help", "--version", "--  "})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_TRUE(help.out.ends_with(
       "\n\nThe manual, man tobulletin, describes the files and the exit status in full.\n"))

@@ -1,4 +1,4 @@
-// The web and script editions as a nightly run leaves them: the page opened in a real browser,
+// The web and JSON editions as a nightly run leaves them: the page opened in a real browser,
 // the JSON read by a real parser, both beside the bulletins they must agree with.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -212,7 +212,7 @@ TEST_F(BrowserBoard, ScreenshotsAtADesktopsAndAPhonesWidth) {
   }
 }
 
-/// A row of the plain bulletin as the script edition should give it: rank, name, numbers.
+/// A row of the plain bulletin as the JSON edition should give it: rank, name, numbers.
 json rowOfPlainBulletin(std::size_t rank, const std::string& line) {
   const std::size_t words = line.rfind("   Level");
   std::string name = line.substr(3, words - 3);
@@ -291,7 +291,7 @@ TEST_F(EditionBoard, AnEditionThatCannotBeMadeEndsTheRunThroughTheTrapBeforeAnyF
   EXPECT_EQ(result.status, 1);
   EXPECT_TRUE(result.out.ends_with(kTrapOutput));
   EXPECT_EQ(result.err,
-            "tobulletin: cannot create web edition missing/top.html: cannot find missing in " +
+            "tobulletin: cannot create HTML edition missing/top.html: cannot find missing in " +
                 std::filesystem::canonical(board.root()).string() +
                 ": No such file or directory\n");
   EXPECT_EQ(board.snapshot(), before);

@@ -1,6 +1,7 @@
 // Faults from outside: what the file system, limits and other programs can do to a run. Each
 // run ends well or through the one trap, and never loses the player data or a good bulletin.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,12 @@ class FaultBoard : public ::testing::Test {
     return geteuid() != 0 || std::filesystem::exists("/usr/bin/setpriv");
   }
 
+  /// The name of the user unprivilegedRun runs as.
+  static std::string unprivilegedUser() {
+    const passwd* user = getpwuid(geteuid() == 0 ? 65534 : geteuid());
+    return user != nullptr ? user->pw_name : "user " + std::to_string(geteuid());
+  }
+
   /// The command line of a run of the board by a user whom permissions bind: root, which
   /// reads and writes anywhere, hands the run to nobody.
   std::vector<std::string> unprivilegedRun() const {
@@ -53,8 +60,9 @@ class FaultBoard : public ::testing::Test {
 };
 
 TEST_F(FaultBoard, AnInterpreterThatWritesNothing) {
-  expectTrappedWithEarlierBulletins(run(board.writeScript("silent.sh", "exit 0\n")),
-                                    "cannot open listing file userlist.txt");
+  const std::string silent = board.writeScript("silent.sh", "exit 0\n");
+  expectTrappedWithEarlierBulletins(
+      run(silent), "the COMSPEC interpreter " + silent + " made no listing file userlist.txt");
 }
 
 TEST_F(FaultBoard, AListingThatCannotBeWrittenForAFileSizeLimitOfZero) {
@@ -72,7 +80,7 @@ TEST_F(FaultBoard, AnOldListingIsNeverReadAsThisRuns) {
   // Left by an earlier run that was killed, in any case, naming a player who has gone since.
   board.write("UserList.Txt", listingEntry("GONE") + listingEntry("KESTREL"));
   expectTrappedWithEarlierBulletins(run(board.writeScript("failing.sh", "exit 1\n")),
-                                    "cannot open listing file userlist.txt");
+                                    "made no listing file userlist.txt");
   EXPECT_FALSE(board.exists("UserList.Txt"));
 }
 
@@ -122,7 +130,7 @@ TEST_F(FaultBoard, AStartDirectoryThatCannotBeOpenedIsOneLineBeforeTheRun) {
   fs::permissions(board.root() / "closed", fs::perms::owner_all);
   EXPECT_EQ(result.err, "tobulletin: cannot open the start directory " +
                             fs::canonical(board.root() / "closed").string() +
-                            ": Permission denied\n");
+                            ": Permission denied (the run works as " + unprivilegedUser() + ")\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.out, "");

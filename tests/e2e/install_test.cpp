@@ -51,10 +51,12 @@ TEST_F(Installed, TheInstalledProgramRunsTheSampleBoard) {
 
 TEST_F(Installed, TheUnitsAndTheManualNameTheInstalledPaths) {
   const std::string service = prefix.read("lib/systemd/system/tobulletin@.service");
-  EXPECT_NE(service.find("\nEnvironment=TOBULLETIN_OPTIONS=\nExecStart=" +
-                         (prefix.root() / "bin/tobulletin").string() +
-                         " -C \"%I\" $TOBULLETIN_OPTIONS bulletin.cfg\n"),
-            std::string::npos)
+  EXPECT_NE(
+      service.find("\nEnvironment=TOBULLETIN_OPTIONS=\nEnvironment=TOBULLETIN_CONFIG=bulletin."
+                   "cfg\nExecStart=" +
+                   (prefix.root() / "bin/tobulletin").string() +
+                   " -C \"%I\" $TOBULLETIN_OPTIONS -- ${TOBULLETIN_CONFIG}\n"),
+      std::string::npos)
       << service;
   EXPECT_NE(service.find("\nStandardOutput=null\n"), std::string::npos);
   EXPECT_TRUE(prefix.exists("lib/systemd/system/tobulletin@.timer"));
@@ -104,6 +106,11 @@ TEST_F(Installed, TheUnitsPassSystemdAnalyzeVerifyWithASysopsDropIn) {
       "Environment=\"TOBULLETIN_OPTIONS=--drive=C:/srv/bbs --html=/var/www/html/topten.html\"");
   EXPECT_EQ(quoted.status, 0) << quoted.out << quoted.err;
   EXPECT_EQ(quoted.err, "");
+  // Another configuration's name, which the unit hands on as the one operand.
+  const ProgramResult named = verify(
+      "Environment=TOBULLETIN_CONFIG=BULLETIN.CFG\nEnvironment=TOBULLETIN_OPTIONS=--exclude=TEST");
+  EXPECT_EQ(named.status, 0) << named.out << named.err;
+  EXPECT_EQ(named.err, "");
   // Without the quotes the options would be assignments of their own: proof the drop-in is read.
   const ProgramResult unquoted =
       verify("Environment=TOBULLETIN_OPTIONS=--drive=C:/srv/bbs --html=/var/www/html/topten.html");

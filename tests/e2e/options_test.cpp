@@ -110,6 +110,28 @@ TEST_F(OptionsBoard, ADriveWithoutAMappingIsRefusedByTheTrapNamingTheOption) {
   EXPECT_EQ(board.snapshot(), before);
 }
 
+TEST_F(OptionsBoard, AnEditionOnADriveLetterLiesUnderItsDriveOrIsAUsageError) {
+  fs::create_directories(board.root() / "drive-c/bbs/www");
+  configure("bulletin.cfg", "TOPTEN.ANS", "TOPTEN.ASC");
+  const std::string drive = "--drive=C:" + (board.root() / "drive-c").string();
+  const ProgramResult mapped =
+      run({"--html=C:\\BBS\\WWW\\TOP.HTM", "--json=c:/bbs/top.json", drive, "bulletin.cfg"});
+  EXPECT_EQ(mapped.status, 0) << mapped.err;
+  EXPECT_TRUE(hasBulletin("drive-c/bbs/www/TOP.HTM"));
+  EXPECT_TRUE(hasBulletin("drive-c/bbs/top.json"));
+  EXPECT_FALSE(fs::exists(board.root() / "C:\\BBS\\WWW\\TOP.HTM"));
+
+  const auto before = board.snapshot();
+  const ProgramResult unmapped = run({"--html=C:\\BBS\\WWW\\TOP.HTM", "bulletin.cfg"});
+  EXPECT_EQ(unmapped.status, 2);
+  EXPECT_EQ(unmapped.out, "");
+  EXPECT_EQ(unmapped.err,
+            "tobulletin: the HTML edition C:\\BBS\\WWW\\TOP.HTM is on drive C:, which no "
+            "--drive option maps (give --drive=C:DIRECTORY)\n"
+            "Try 'tobulletin --help' for more information.\n");
+  EXPECT_EQ(board.snapshot(), before);
+}
+
 TEST_F(OptionsBoard, DoubleDashEndsTheOptionsBeforeAFileNamedLikeOne) {
   configure("-q.cfg", "TOPTEN.ANS", "TOPTEN.ASC");
   const ProgramResult result = run({"--", "-q.cfg"});

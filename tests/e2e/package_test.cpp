@@ -47,8 +47,10 @@ class DebianPackage : public ::testing::Test {
 TEST_F(DebianPackage, CarriesItsControlDataAndFilesWhereDebianWantsThem) {
   EXPECT_EQ(field("Package"), "tobulletin\n");
   EXPECT_EQ(field("Version"), TOBULLETIN_VERSION "\n");
-  // Computed by dpkg-shlibdeps from the programs' own libraries.
+  // Computed by dpkg-shlibdeps from the programs' own libraries; a package that declares none
+  // would install where the programs cannot run.
   const std::string depends = field("Depends");
+  ASSERT_NE(depends, "\n") << "the package declares no dependencies";
   EXPECT_NE(depends.find("libc6 (>= "), std::string::npos) << depends;
   EXPECT_NE(depends.find("libstdc++6 (>= "), std::string::npos) << depends;
 
@@ -118,7 +120,7 @@ TEST_F(DebianPackage, APurgeTakesTheTimersTheSysopEnabledAndARemoveKeepsThem) {
   EXPECT_EQ(linked(), std::set<std::string>{"logrotate.timer"});
 }
 
-TEST_F(DebianPackage, BuiltAsSysopsBuildItPassesLintianWithoutHardeningNotes) {
+TEST_F(DebianPackage, BuiltAsSysopsBuildItPassesLintianWithoutAnyTag) {
   if (!has("lintian")) GTEST_SKIP() << "lintian not installed";
   // The package sysops install comes from the package preset, which carries Debian's hardening
   // flags; the test build does not.
@@ -131,7 +133,8 @@ TEST_F(DebianPackage, BuiltAsSysopsBuildItPassesLintianWithoutHardeningNotes) {
   const ProgramResult lintian =
       shell("lintian --fail-on error,warning --display-info '" + build.string() + "'/*.deb");
   EXPECT_EQ(lintian.status, 0) << lintian.out << lintian.err;
-  EXPECT_EQ(lintian.out.find("hardening"), std::string::npos) << lintian.out;
+  // No tag at all, the informational ones included (such as a program's .comment section).
+  EXPECT_EQ(lintian.out, "");
 }
 
 TEST_F(DebianPackage, ItsProgramRunsTheSampleBoard) {
@@ -139,8 +142,8 @@ TEST_F(DebianPackage, ItsProgramRunsTheSampleBoard) {
   const ProgramResult extract = shell("dpkg-deb -x '" + package + "' '" + root.string() + "'");
   ASSERT_EQ(extract.status, 0) << extract.err;
   const std::string service = work.read("root/usr/lib/systemd/system/tobulletin@.service");
-  EXPECT_NE(service.find("\nExecStart=/usr/bin/tobulletin -C \"%I\" $TOBULLETIN_OPTIONS "
-                         "bulletin.cfg\n"),
+  EXPECT_NE(service.find("\nExecStart=/usr/bin/tobulletin -C \"%I\" $TOBULLETIN_OPTIONS -- "
+                         "${TOBULLETIN_CONFIG}\n"),
             std::string::npos);
 
   Board board;

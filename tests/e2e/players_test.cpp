@@ -1,6 +1,8 @@
 // Finding, reading and ranking the players, as a run on a real board does it.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "e2e/board.h"
 #include "support/boards.h"
 
@@ -144,6 +146,56 @@ TEST(PlayerRun, TheBoardsPathNeverChangesThePlayersOrTheirRanks) {
             "Processing User Number 2 with 10 experience.\r\n");
   EXPECT_EQ(runIn("bbs,PHANTOM  DAT"), expected);
   EXPECT_EQ(runIn("bbs,\"node 2"), expected);
+}
+
+TEST(PlayerRun, AnExcludedPlayerIsReadAndShownButTakesNoRank) {
+  ListedBoard listed(listingEntry("KESTREL") + listingEntry("TESTCHAR") + listingEntry("MARA"));
+  listed.board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
+  listed.board.write("users/TESTCHAR.DAT", playerFile({"Sysop's test", 9999, 99, 1}));
+  listed.board.write("users/MARA.DAT", playerFile({"Mara Quill", 900, 3, 0}));
+  const auto runWith = [&](std::vector<std::string> options) {
+    options.insert(options.end(), {"--json=top.json", "bulletin.cfg"});
+    return listed.board.run(
+        TOBULLETIN_PROGRAM,
+        {.arguments = options, .input = "k", .environment = {{"COMSPEC", listed.interpreter}}});
+  };
+  const std::string progress =
+      "Processing User Number 1 with 1234 experience.\r\n"
+      "Processing User Number 2 with 9999 experience.\r\n"
+      "Processing User Number 3 with 900 experience.\r\n";
+
+  // A valid name that matches no player changes nothing: the player may have been deleted.
+  ASSERT_EQ(runWith({"--exclude=DELETED"}).out, progress);
+  const std::string withAll = listed.board.read("TOPTEN.ASC");
+  EXPECT_EQ(nlohmann::json::parse(listed.board.read("top.json"))["ranked"], 3);
+
+  const ProgramResult result = runWith({"--exclude=testchar", "--exclude=GONE"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, progress);  // still read, and still shown
+  const std::string plain = listed.board.read("TOPTEN.ASC");
+  EXPECT_NE(withAll.find("1. Sysop's test"), std::string::npos);
+  EXPECT_EQ(plain.find("Sysop's test"), std::string::npos);
+  EXPECT_NE(plain.find("1. Kestrel"), std::string::npos);
+  EXPECT_NE(plain.find("2. Mara Quill"), std::string::npos);
+  const auto edition = nlohmann::json::parse(listed.board.read("top.json"));
+  EXPECT_EQ(edition["players"], 3);
+  EXPECT_EQ(edition["ranked"], 2);
+}
+
+TEST(PlayerRun, AnExcludeThatCannotNameAPlayerFileIsAUsageError) {
+  ListedBoard listed(listingEntry("KESTREL"));
+  const auto before = listed.board.snapshot();
+  for (const char* name : {"", "TOOLONGNAME", "KESTREL.DAT", "A*", "A B"}) {
+    const ProgramResult result = listed.board.run(
+        TOBULLETIN_PROGRAM, {.arguments = {std::string("--exclude=") + name, "bulletin.cfg"}});
+    EXPECT_EQ(result.status, 2) << name;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "tobulletin: invalid player '" + std::string(name) +
+                              "' for '--exclude' (use the stem of a player's file: 1 to 8 "
+                              "characters, no blank, dot or \"*+,/:;<=>?[\\]|)\n"
+                              "Try 'tobulletin --help' for more information.\n");
+  }
+  EXPECT_EQ(listed.board.snapshot(), before);
 }
 
 }  // namespace

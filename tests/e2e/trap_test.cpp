@@ -15,8 +15,10 @@ TEST(TrapOnATerminal, ShowsTheMessageFirstAndTheCauseRightUnderIt) {
   const std::string shown = board.runOnTerminal(TOBULLETIN_PROGRAM, {"missing.cfg"}, "k");
   // The terminal turns every LF into CR LF, the trap message's CR LF as well.
   const std::string expected =
-      "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\r\n"
-      "tobulletin: cannot open configuration file missing.cfg: No such file or directory\r\n";
+      "\a\aEither the config file was not found or it is not set up properly! Fix it!\r\r\n" +
+      board.withRoot(
+          "tobulletin: no configuration file missing.cfg in the start directory "
+          "<board>: start in the board's directory, or name it with -C DIR\r\n");
   EXPECT_TRUE(shown.ends_with(expected)) << shown;
 }
 

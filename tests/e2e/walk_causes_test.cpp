@@ -75,7 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"bulletin.cfg"},
                   true,
                   "cannot create colour bulletin gfiles/TOPTEN.ANS: cannot write in directory "
-                  "<board>/gfiles: Permission denied"},
+                  "<board>/gfiles, which nobody owns: Permission denied (the run works as "
+                  "nobody)"},
+        CauseCase{
+            "ABoardOfAnotherAccount",
+            [](const Board& board) { fs::permissions(board.root(), fs::perms(0755)); },
+            {"bulletin.cfg"},
+            true,
+            "tobulletin-shell: cannot create output file userlist.txt: cannot write in directory "
+            "<board>, which root owns: Permission denied (the run works as nobody)"},
         CauseCase{"AMissingDriveDirectory",
                   [](const Board& board) { board.write("bulletin.cfg", kDosBulletin); },
                   {"--drive=C:/nonexistent", "bulletin.cfg"},
@@ -98,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"BULLETIN.CFG"},
                   true,
                   "cannot open configuration file BULLETIN.CFG: cannot read directory <board>: "
-                  "Permission denied"}),
+                  "Permission denied (the run works as nobody)"}),
     [](const ::testing::TestParamInfo<CauseCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

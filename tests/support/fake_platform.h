@@ -120,7 +120,8 @@ struct FakePlatform {
   FakeFileSystem files;
   FakeConsole console;
   FakeInterpreter interpreter;
-  PlatformServices services{files, console, interpreter};
+  std::vector<std::string> lockedWith;  // the files the run had opened when it took the lock
+  PlatformServices services{files, console, interpreter, [this] { lockedWith = files.log; }};
 };
 
 }  // namespace tobulletin::testing

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,12 +10,22 @@
 #include <vector>
 
 #include "platform/run_failure.h"
+#include "platform/user_database.h"
 
 namespace tobulletin {
 namespace {
 
 bool deniedByDirectory(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
+}
+
+/// A directory the run may not write in, with whose it is, so the cause tells whose board the
+/// run was started on: "/srv/bbs/threx, which bbs owns".
+std::string withOwner(const std::string& directory, int error) {
+  struct stat status;
+  if ((error != EACCES && error != EPERM) || stat(directory.c_str(), &status) != 0)
+    return directory;
+  return directory + ", which " + userName(status.st_uid) + " owns";
 }
 
 /// What comes between the file and the reason; empty when the file itself is to blame.
@@ -24,7 +35,9 @@ std::string blamed(const PathBlame& blame, int error) {
     case PathBlame::Kind::file:
       return {};
     case PathBlame::Kind::writingInDirectory:
-      return deniedByDirectory(error) ? "cannot write in directory " + blame.directory : "";
+      return deniedByDirectory(error)
+                 ? "cannot write in directory " + withOwner(blame.directory, error)
+                 : "";
     case PathBlame::Kind::readingDirectory:
       return "cannot read directory " + blame.directory;
     case PathBlame::Kind::findingName:

@@ -73,7 +73,10 @@ void resetEnvironment(const std::optional<UserEntry>& entry) {
 }  // namespace
 
 std::optional<RootTrust> workAsBoardOwner() {
-  if (geteuid() != 0) return std::nullopt;
+  if (geteuid() != 0) {
+    noteWhoTheRunWorksAs("the run works as " + userName(geteuid()));
+    return std::nullopt;
+  }
   const FileDescriptor startDirectory(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct stat start;
   if (!startDirectory.valid() || fstat(startDirectory.get(), &start) != 0)
