@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/run_failure.h"
+#include "base/run_failure.h"
 
 /// Stops the fuzzer with a finding when `condition` is false: a broken invariant is a fault as
 /// surely as a crash, so it must not pass as a quiet run.

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "field_data.h"
 #include "fuzz_check.h"
 #include "input/directory_scan.h"
-#include "platform/ascii_case.h"
 #include "support/fake_platform.h"
 
 namespace {

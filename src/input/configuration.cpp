@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "base/ascii_case.h"
+#include "base/plain_text.h"
+#include "base/run_failure.h"
+#include "base/shown_bytes.h"
 #include "input/drive_path.h"
 #include "input/field_reader.h"
-#include "platform/ascii_case.h"
 #include "platform/files/path_failure.h"
-#include "platform/run_failure.h"
-#include "platform/terminal/plain_text.h"
 
 namespace tobulletin {
 namespace {
@@ -46,9 +47,7 @@ class ConfigurationFields {
     const std::string where =
         "line " + std::to_string(line_) + " of " + label_ + " (" + std::string(role.what) + ")";
     if (path.empty()) throw RunFailure(where + " is empty");
-    const auto control = std::find_if(path.begin(), path.end(), [](char c) {
-      return static_cast<unsigned char>(c) < 32 || c == 127;
-    });
+    const auto control = std::find_if(path.begin(), path.end(), isControlByte);
     if (control != path.end())
       throw RunFailure(where + " holds the control byte " + plainText(std::string(1, *control)) +
                        ", which no DOS file name may hold: " + path);

@@ -1,9 +1,9 @@
 #include "input/directory_scan.h"
 
+#include "base/run_failure.h"
 #include "input/field_reader.h"
 #include "input/listing_command.h"
 #include "input/listing_formats.h"
-#include "platform/run_failure.h"
 
 namespace tobulletin {
 namespace {

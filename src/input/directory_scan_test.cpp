@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/run_failure.h"
+#include "base/run_failure.h"
 #include "support/fake_platform.h"
 
 namespace tobulletin {

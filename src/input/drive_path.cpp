@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ascii_case.h"
-#include "platform/files/host_path.h"
-#include "platform/run_failure.h"
+#include "base/ascii_case.h"
+#include "base/host_path.h"
+#include "base/run_failure.h"
 
 namespace tobulletin {
 namespace {

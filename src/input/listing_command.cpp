@@ -1,6 +1,6 @@
 #include "input/listing_command.h"
 
-#include "platform/run_failure.h"
+#include "base/run_failure.h"
 
 namespace tobulletin {
 namespace {

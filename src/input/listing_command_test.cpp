@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/run_failure.h"
+#include "base/run_failure.h"
 #include "support/fake_platform.h"
 
 namespace tobulletin {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/ascii_case.h"
+#include "base/dos_name.h"
 #include "model/player_table.h"
-#include "platform/ascii_case.h"
-#include "platform/dos_name.h"
 
 namespace tobulletin {
 namespace {

@@ -1,8 +1,8 @@
 #include "input/player_loop.h"
 
+#include "base/ascii_case.h"
 #include "input/player_record.h"
 #include "output/progress_line.h"
-#include "platform/ascii_case.h"
 
 namespace tobulletin {
 namespace {

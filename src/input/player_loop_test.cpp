@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/run_failure.h"
 #include "output/console_channel.h"
-#include "platform/run_failure.h"
 #include "support/fake_platform.h"
 
 namespace tobulletin {

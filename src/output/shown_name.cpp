@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "base/shown_bytes.h"
+
 namespace tobulletin {
 
 std::string shownName(std::string_view displayName) {
   std::string shown(displayName);
-  std::replace_if(
-      shown.begin(), shown.end(),
-      [](char c) { return static_cast<unsigned char>(c) < 32 || c == '\x7f'; }, '?');
+  std::replace_if(shown.begin(), shown.end(), isControlByte, '?');
   return shown;
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ascii_case.h"
+#include "base/ascii_case.h"
+#include "base/shown_bytes.h"
 #include "ranking/top_ten.h"
 
 namespace tobulletin {
@@ -23,8 +24,7 @@ void offerUnlessExcluded(const ExcludedPlayers& excluded, PlayerTable& table, To
 bool isPlayerStem(std::string_view name) {
   // Control bytes, the blank, the dot that starts an extension and the punctuation DOS reserves.
   const auto forbidden = [](char c) {
-    return static_cast<unsigned char>(c) <= ' ' || c == 127 ||
-           std::string_view("\"*+,./:;<=>?[\\]|").find(c) != std::string_view::npos;
+    return isControlByte(c) || c == ' ' || c == '.' || isDosReserved(c);
   };
   return !name.empty() && name.size() <= kStemWidth &&
          std::none_of(name.begin(), name.end(), forbidden);

@@ -1,11 +1,11 @@
 #include "run/check_report.h"
 
+#include "base/plain_text.h"
+#include "base/run_failure.h"
 #include "output/cp437.h"
 #include "output/plain_bulletin.h"
 #include "output/print_channel.h"
 #include "platform/files/path_failure.h"
-#include "platform/run_failure.h"
-#include "platform/terminal/plain_text.h"
 
 namespace tobulletin {
 namespace {

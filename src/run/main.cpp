@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/program_name.h"
+#include "base/run_failure.h"
 #include "platform/files/board_lock.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/process/board_owner.h"
@@ -16,9 +18,7 @@
 #include "platform/process/memory_reserve.h"
 #include "platform/process/program_location.h"
 #include "platform/process/spawn_interpreter.h"
-#include "platform/run_failure.h"
 #include "platform/stops/stop_signals.h"
-#include "platform/terminal/plain_text.h"
 #include "platform/terminal/terminal_console.h"
 #include "run/options.h"
 #include "run/run_sequence.h"
@@ -63,9 +63,10 @@ constexpr const char* kVersion =
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
 /// Writes `text` to standard output; 1 when it cannot, as for /dev/full.
-int printInformation(const std::string& text) {
+int printInformation(tobulletin::Console& console, const std::string& text) {
   if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-    std::perror("tobulletin: cannot write to standard output");
+    const std::string reason = std::strerror(errno);
+    console.diagnose(tobulletin::causeLine("cannot write to standard output: " + reason));
     return 1;
   }
   return 0;
@@ -73,35 +74,30 @@ int printInformation(const std::string& text) {
 
 /// The program from its command line to its exit status; what fails outside the run sequence
 /// throws.
-int runProgram(int argc, char** argv) {
+int runProgram(int argc, char** argv, tobulletin::TerminalConsole& console) {
   using namespace tobulletin;
   const ParsedCommandLine line = parseCommandLine({argv + 1, argv + argc});
   if (!line.options) {
     // Empty only when getopt_long's message could not be taken in, and it has told it itself.
-    if (!line.usageError.empty())
-      std::fprintf(stderr, "tobulletin: %s\n", plainText(line.usageError).c_str());
+    if (!line.usageError.empty()) console.diagnose(causeLine(line.usageError));
     std::fputs("Try 'tobulletin --help' for more information.\n", stderr);
     return 2;
   }
   const Options& options = *line.options;
-  if (options.help) return printInformation(kUsage);
-  if (options.version) return printInformation(kVersion);
+  if (options.help) return printInformation(console, kUsage);
+  if (options.version) return printInformation(console, kVersion);
 
   // Before the run, so that the board's lock and every relative path are the board's.
-  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
-    std::fprintf(stderr, "tobulletin: cannot enter directory %s, given with -C: %s\n",
-                 plainText(options.directory).c_str(), std::strerror(errno));
-    return 1;
-  }
+  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
+    failWithSystemError("cannot enter directory", options.directory + ", given with -C", errno);
 
   // A console that has gone away (a closed pipe) must not end the job before its bulletins.
   signal(SIGPIPE, SIG_IGN);
   failWritesOverTheSizeLimit();
-  stopCleanlyOnTermination("tobulletin");
+  stopCleanlyOnTermination(kProgramName);
   std::optional<RootTrust> trust = workAsBoardOwner();
   std::optional<BoardLock> lock;
   PosixFileSystem files(std::move(trust));
-  TerminalConsole console;
   SpawnInterpreter interpreter;
   PlatformServices platform{files, console, interpreter, [&lock] { lock.emplace(); }};
   return runSequence(options, {environmentEntries(), listingHelperPath()}, platform);
@@ -110,15 +106,17 @@ int runProgram(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace tobulletin;
+  TerminalConsole console;
   // What fails before the run sequence, such as a start directory that cannot be opened, has
   // no trap to go through: its cause is the one line.
   try {
-    if (tobulletin::keepMemoryForOutOfMemory()) return runProgram(argc, argv);
-  } catch (const tobulletin::RunFailure& failure) {
-    std::fprintf(stderr, "tobulletin: %s\n", tobulletin::plainText(failure.what()).c_str());
+    if (keepMemoryForOutOfMemory()) return runProgram(argc, argv, console);
+  } catch (const RunFailure& failure) {
+    console.diagnose(causeLine(failure.what()));
     return 1;
   } catch (const std::bad_alloc&) {
   }
-  std::fputs("tobulletin: out of memory\n", stderr);
+  reportOutOfMemory();
   return 1;
 }

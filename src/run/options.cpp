@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/ascii_case.h"
+#include "base/ascii_case.h"
+#include "base/program_name.h"
 #include "ranking/excluded_players.h"
 
 namespace tobulletin {
@@ -58,7 +59,8 @@ class GetoptMessage {
   std::string take() {
     restore();
     std::string message = text_ != nullptr ? std::string(text_, size_) : std::string();
-    if (message.starts_with("tobulletin: ")) message.erase(0, 12);
+    const std::string prefix = causeLine({});  // getopt_long begins as a cause line does
+    if (message.starts_with(prefix)) message.erase(0, prefix.size());
     while (message.ends_with('\n')) message.pop_back();
     return message;
   }
@@ -80,7 +82,7 @@ class GetoptMessage {
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words{"tobulletin"};  // how getopt_long's messages name the program
+  std::vector<std::string> words{kProgramName};  // how getopt_long's messages name the program
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());

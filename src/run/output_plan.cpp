@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
+#include "base/ascii_case.h"
+#include "base/run_failure.h"
 #include "input/configuration.h"
-#include "platform/ascii_case.h"
-#include "platform/run_failure.h"
 
 namespace tobulletin {
 namespace {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "base/program_name.h"
+#include "base/run_failure.h"
 #include "input/configuration.h"
 #include "input/directory_scan.h"
 #include "input/listing_command.h"
@@ -20,7 +22,6 @@
 #include "output/preview_screen.h"
 #include "output/silent_channel.h"
 #include "output/utf8_preview.h"
-#include "platform/run_failure.h"
 #include "ranking/excluded_players.h"
 #include "run/check_report.h"
 #include "run/output_plan.h"
@@ -33,6 +34,7 @@ constexpr std::string_view kTrapMessage =
 // 73 ticks of the PC's 18.2 Hz clock.
 constexpr std::chrono::milliseconds kTrapPause{4011};
 constexpr std::string_view kPlayerDirectory = "users";
+constexpr std::string_view kUndroppedBulletin = "The unfinished bulletin could not be dropped";
 
 class BulletinRun {
  public:
@@ -138,19 +140,19 @@ class BulletinRun {
     printCheckReport(platform_.console, outputs, players_, topTen_);
   }
 
-  /// The message first, where a terminal has always shown it, and the cause right under it. A
-  /// run that writes nothing has the sysop at the keyboard, who needs the cause alone.
+  /// The cause of a failure, inside the trap where the run writes files: the bells and the
+  /// message first, where a terminal has always shown them, the cause right under them, then
+  /// the pause. A run that writes nothing has the sysop at the keyboard, who needs the cause
+  /// alone.
   void errorTrap(const RunFailure& failure) {
-    if (!writesFiles_) {
-      platform_.console.diagnose("tobulletin: " + std::string(failure.what()));
-      return;
+    if (writesFiles_) {
+      platform_.console.write("\a");
+      platform_.console.write("\a");
+      console_.printText(kTrapMessage);
+      console_.endLine();
     }
-    platform_.console.write("\a");
-    platform_.console.write("\a");
-    console_.printText(kTrapMessage);
-    console_.endLine();
-    platform_.console.diagnose("tobulletin: " + std::string(failure.what()));
-    platform_.console.pauseForKey(kTrapPause);
+    platform_.console.diagnose(causeLine(failure.what()));
+    if (writesFiles_) platform_.console.pauseForKey(kTrapPause);
   }
 
   /// Closes what is still open. A bulletin left open by a failure is dropped, so the earlier
@@ -161,9 +163,9 @@ class BulletinRun {
       bulletin_->discard();
     } catch (const RunFailure& failure) {
       console_.endLine();
-      console_.printText("Failure in endRun while closing a bulletin");
+      console_.printText(kUndroppedBulletin);
       console_.endLine();
-      platform_.console.diagnose("tobulletin: " + std::string(failure.what()));
+      platform_.console.diagnose(causeLine(failure.what()));
       return 1;
     }
     return status;

@@ -138,8 +138,8 @@ TEST_F(BoardRun, AFailedBulletinIsDroppedAndAFailureWhileDroppingItIsReportedNot
   platform.console.diagnostics.clear();
   platform.files.failDiscards = true;
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(platform.console.text,
-            std::string(kProgress) + kTrap + "\r\nFailure in endRun while closing a bulletin\r\n");
+  EXPECT_EQ(platform.console.text, std::string(kProgress) + kTrap +
+                                       "\r\nThe unfinished bulletin could not be dropped\r\n");
   // The drop's own failure comes after the write's, which stays as it was.
   const std::vector<std::string>& causes = platform.console.diagnostics;
   ASSERT_EQ(causes.size(), causesOfTheWrite.size() + 1);

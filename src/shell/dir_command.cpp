@@ -1,7 +1,7 @@
 #include "shell/dir_command.h"
 
-#include "platform/ascii_case.h"
-#include "platform/files/host_path.h"
+#include "base/ascii_case.h"
+#include "base/host_path.h"
 
 namespace tobulletin {
 namespace {

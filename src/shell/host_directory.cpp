@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/run_failure.h"
+#include "base/shown_bytes.h"
 #include "platform/files/path_walk.h"
-#include "platform/run_failure.h"
 
 namespace tobulletin {
 namespace {
@@ -24,7 +25,7 @@ LocalTime localTimeOf(const timespec& moment) {
 /// tobulletin reads from the listing: a comma starts a field, a quote swallows the commas and
 /// line ends up to the next quote, a line end starts a line and a Ctrl-Z ends the listing.
 bool breaksTheHeading(char c) {
-  return c == ',' || c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  return c == ',' || c == '"' || isControlByte(c);
 }
 constexpr char kStandIn = '_';
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/dos_name.h"
+#include "base/dos_name.h"
 
 namespace tobulletin {
 

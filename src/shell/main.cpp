@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/program_name.h"
+#include "base/run_failure.h"
 #include "output/output_channel.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/files/write_all.h"
 #include "platform/process/memory_reserve.h"
 #include "platform/process/parent_watch.h"
-#include "platform/run_failure.h"
 #include "platform/stops/stop_signals.h"
-#include "platform/terminal/plain_text.h"
 #include "platform/user_database.h"
 #include "shell/dir_command.h"
 #include "shell/dir_listing.h"
@@ -67,10 +67,15 @@ void writeListing(const DirCommand& command, PosixFileSystem& files) {
   out.close();
 }
 
+/// Tells tobulletin why the listing failed, in the last line it reads from here.
+void reportCause(std::string_view cause) {
+  std::fputs((causeLine(cause, kHelperName) + "\n").c_str(), stderr);
+}
+
 /// The helper from its command line to its exit status; a failure throws.
 int runHelper(int argc, char** argv) {
   failWritesOverTheSizeLimit();
-  stopCleanlyOnTermination("tobulletin-shell");
+  stopCleanlyOnTermination(kHelperName);
   parentWatch::endWithParent();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   // Asked for, the usage is the answer rather than an error.
@@ -100,10 +105,10 @@ int main(int argc, char** argv) {
   try {
     if (keepMemoryForOutOfMemory()) return runHelper(argc, argv);
   } catch (const RunFailure& failure) {
-    std::fprintf(stderr, "tobulletin-shell: %s\n", plainText(failure.what()).c_str());
+    reportCause(failure.what());
     return 1;
   } catch (const std::bad_alloc&) {
   }
-  std::fputs("tobulletin-shell: out of memory\n", stderr);
+  reportOutOfMemory(kHelperName);
   return 1;
 }

@@ -1,6 +1,6 @@
 #include "shell/name_pattern.h"
 
-#include "platform/ascii_case.h"
+#include "base/ascii_case.h"
 
 namespace tobulletin {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_name.h"
+#include "base/dos_name.h"
 
 namespace tobulletin {
 

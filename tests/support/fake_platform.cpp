@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/run_failure.h"
+#include "base/run_failure.h"
 
 namespace tobulletin::testing {
 namespace {

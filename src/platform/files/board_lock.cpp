@@ -9,11 +9,12 @@
 #include <string>
 #include <thread>
 
+#include "base/program_name.h"
+#include "base/run_failure.h"
 #include "platform/files/file_lock.h"
 #include "platform/files/path_failure.h"
 #include "platform/files/path_walk.h"
 #include "platform/files/temporary_name.h"
-#include "platform/run_failure.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {
@@ -22,8 +23,6 @@ namespace {
 // Short enough that a run queued behind another starts soon after it, long enough to cost
 // nothing while it waits.
 constexpr std::chrono::milliseconds kPollStep{100};
-
-constexpr std::string_view kWaiting = "tobulletin: waiting for another run on this board to end\n";
 
 bool lockFileExists() {
   struct stat status;
@@ -76,8 +75,8 @@ BoardLock::BoardLock(std::chrono::milliseconds patience) : file_(openLockFile())
   bool said = false;
   while (!tryLock(file_.get())) {
     if (!said) {
-      [[maybe_unused]] const ssize_t written =
-          write(STDERR_FILENO, kWaiting.data(), kWaiting.size());
+      const std::string waiting = causeLine("waiting for another run on this board to end") + "\n";
+      [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, waiting.data(), waiting.size());
       said = true;
     }
     if (std::chrono::steady_clock::now() >= giveUpAt) {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/run_failure.h"
+#include "base/run_failure.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {

@@ -8,10 +8,10 @@
 
 #include <vector>
 
+#include "base/host_path.h"
+#include "base/run_failure.h"
 #include "platform/files/directory_reader.h"
-#include "platform/files/host_path.h"
 #include "platform/files/path_failure.h"
-#include "platform/run_failure.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {

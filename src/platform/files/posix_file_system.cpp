@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
+#include "base/run_failure.h"
 #include "platform/files/path_failure.h"
 #include "platform/files/root_trust.h"
-#include "platform/run_failure.h"
 #include "platform/stops/stop_signals.h"
 
 namespace tobulletin {

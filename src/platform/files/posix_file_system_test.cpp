@@ -8,7 +8,7 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/run_failure.h"
+#include "base/run_failure.h"
 #include "support/current_scratch_directory.h"
 
 namespace tobulletin {

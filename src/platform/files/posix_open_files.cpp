@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "base/run_failure.h"
 #include "platform/files/path_failure.h"
 #include "platform/files/temporary_name.h"
 #include "platform/files/write_all.h"
-#include "platform/run_failure.h"
 #include "platform/stops/stop_signals.h"
 
 namespace tobulletin {

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <optional>
 
+#include "base/run_failure.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/path_failure.h"
-#include "platform/run_failure.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "base/run_failure.h"
 #include "platform/files/file_descriptor.h"
-#include "platform/run_failure.h"
 
 namespace tobulletin {
 namespace {

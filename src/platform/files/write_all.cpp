@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/run_failure.h"
+#include "base/run_failure.h"
 
 namespace tobulletin {
 

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/run_failure.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/path_failure.h"
 #include "platform/process/environment.h"
-#include "platform/run_failure.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {

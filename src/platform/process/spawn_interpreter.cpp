@@ -14,12 +14,12 @@
 #include <string_view>
 #include <utility>
 
+#include "base/plain_text.h"
+#include "base/run_failure.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/process/environment.h"
 #include "platform/process/parent_watch.h"
-#include "platform/run_failure.h"
 #include "platform/stops/stop_signals.h"
-#include "platform/terminal/plain_text.h"
 
 namespace tobulletin {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/run_failure.h"
+#include "base/run_failure.h"
 
 namespace tobulletin {
 namespace {

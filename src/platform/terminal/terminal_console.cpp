@@ -9,8 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include "base/plain_text.h"
 #include "platform/stops/stop_signals.h"
-#include "platform/terminal/plain_text.h"
 
 namespace tobulletin {
 namespace {

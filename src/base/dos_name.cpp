@@ -1,6 +1,7 @@
-#include "platform/dos_name.h"
+#include "base/dos_name.h"
 
-#include "platform/ascii_case.h"
+#include "base/ascii_case.h"
+#include "base/shown_bytes.h"
 
 namespace tobulletin {
 namespace {
@@ -8,11 +9,10 @@ namespace {
 constexpr std::size_t kStemLimit = 8;
 constexpr std::size_t kExtensionLimit = 3;
 
-/// Control bytes and the punctuation the board's system reserved; a comma would also split the
-/// listing line into two fields for the directory scan.
+/// A comma, among the reserved punctuation, would also split the listing line into two fields
+/// for the directory scan.
 bool isForbidden(char c) {
-  return static_cast<unsigned char>(c) < 32 ||
-         std::string_view("\"*+,/:;<=>?[\\]|").find(c) != std::string_view::npos;
+  return isControlByte(c) || isDosReserved(c);
 }
 
 /// A listing pads each part with blanks, so a blank at either end of a part would be lost.

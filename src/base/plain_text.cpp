@@ -1,13 +1,11 @@
-#include "platform/terminal/plain_text.h"
+#include "base/plain_text.h"
 
 #include <cstddef>
 
+#include "base/shown_bytes.h"
+
 namespace tobulletin {
 namespace {
-
-bool isControl(unsigned char byte) {
-  return byte < 32 || byte == 127;
-}
 
 void appendOctal(std::string& plain, unsigned char byte) {
   plain += '\\';
@@ -52,7 +50,7 @@ std::string plainText(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 128) {
-      if (isControl(byte)) {
+      if (isControlByte(text[i])) {
         appendOctal(plain, byte);
       } else {
         plain += text[i];

@@ -6,9 +6,11 @@
 
 namespace tobulletin {
 
-/// The one error of a run: whatever fails, anywhere, becomes a RunFailure that run control
-/// catches once and turns into the error trap. The text names the operation, the path and the
-/// system's reason, for standard error; callers on the console only ever see the trap message.
+/// The one error of the program: whatever fails, anywhere, becomes a RunFailure. Its text is the
+/// cause, in the sysop's words: the operation, the file and the system's reason. Run control
+/// catches it, turns it into the error trap and ends the run with status 1; what fails before
+/// the run has begun (the options' -C, the drop from root) is caught by the program's entry,
+/// which shows the cause alone. Callers on the console only ever see the trap message.
 class RunFailure : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

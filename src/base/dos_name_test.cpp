@@ -1,4 +1,4 @@
-#include "platform/dos_name.h"
+#include "base/dos_name.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DosNameOf, LeavesOutEveryByteTheBoardsSystemNeverAllowed) {
   std::string forbidden = "\"*+,/:;<=>?[\\]|";
   for (int c = 1; c < 32; ++c) forbidden += static_cast<char>(c);
+  forbidden += '\x7f';
   for (const char c : forbidden) {
     EXPECT_EQ(dosNameOf(std::string("ab") + c + ".dat"), std::nullopt) << static_cast<int>(c);
     EXPECT_EQ(dosNameOf(std::string("ab.d") + c), std::nullopt) << static_cast<int>(c);
