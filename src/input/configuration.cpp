@@ -26,16 +26,16 @@ constexpr FieldRole kPlainRole{"the plain bulletin's path", "name the plain bull
 /// Reads the configuration's fields in their order, each cause naming the line it is on.
 class ConfigurationFields {
  public:
-  ConfigurationFields(SequentialFile& file, std::string label)
-      : reader_(file, label), label_(std::move(label)) {}
+  explicit ConfigurationFields(SequentialFile& file, const FileName& named)
+      : reader_(file, named), named_(named.described()) {}
 
   std::string read(const FieldRole& role) {
     if (reader_.atEndOfFields()) {
       const std::string need =
           "line " + std::to_string(line_ + 1) + " should " + std::string(role.belongs);
       throw RunFailure(line_ == 0
-                           ? label_ + " is empty; " + need
-                           : label_ + " ends after line " + std::to_string(line_) + "; " + need);
+                           ? named_ + " is empty; " + need
+                           : named_ + " ends after line " + std::to_string(line_) + "; " + need);
     }
     line_ = reader_.line();
     return reader_.readInputField();
@@ -45,7 +45,7 @@ class ConfigurationFields {
   /// control byte, which DOS allows in no name and which would make a file no caller sees.
   void requirePath(const std::string& path, const FieldRole& role) const {
     const std::string where =
-        "line " + std::to_string(line_) + " of " + label_ + " (" + std::string(role.what) + ")";
+        "line " + std::to_string(line_) + " of " + named_ + " (" + std::string(role.what) + ")";
     if (path.empty()) throw RunFailure(where + " is empty");
     const auto control = std::find_if(path.begin(), path.end(), isControlByte);
     if (control != path.end())
@@ -56,22 +56,22 @@ class ConfigurationFields {
   /// Throws for a file saved as UTF-16, whose first field starts with its byte-order mark.
   void requireBoardText(const std::string& first) const {
     if (first.starts_with("\xff\xfe") || first.starts_with("\xfe\xff"))
-      throw RunFailure(label_ +
+      throw RunFailure(named_ +
                        " starts with a UTF-16 byte-order mark; save it as plain text, one byte a "
                        "character");
   }
 
  private:
   FieldReader reader_;
-  std::string label_;
+  std::string named_;     // described once: every cause names it
   std::size_t line_ = 0;  // the line of the field read last; 0 before the first
 };
 
 /// Whether a file of the name `hostPath` stands in the start directory, whatever it is; one that
 /// cannot even be looked at is there for this purpose, and its own open failure says the most.
-bool standsThere(FileSystem& files, const std::string& hostPath, const FileLabel& label) {
+bool standsThere(FileSystem& files, const std::string& hostPath, const FileName& file) {
   try {
-    return files.openPositioned(hostPath, label) != nullptr;
+    return files.openPositioned(hostPath, file) != nullptr;
   } catch (const RunFailure&) {
     return true;
   }
@@ -80,13 +80,12 @@ bool standsThere(FileSystem& files, const std::string& hostPath, const FileLabel
 /// Opens the configuration. One named alone that is not there tells that the run was started
 /// outside the board's directory, and the cause says where to start instead.
 std::unique_ptr<SequentialFile> openConfiguration(FileSystem& files, const std::string& hostPath,
-                                                  const FileLabel& label) {
+                                                  const FileName& file) {
   try {
-    return files.openSequential(hostPath, label);
+    return files.openSequential(hostPath, file);
   } catch (const RunFailure&) {
-    if (hostPath.find('/') != std::string::npos || standsThere(files, hostPath, label)) throw;
-    throw RunFailure("no " + std::string(label.kind) + " " + std::string(label.written) + " in " +
-                     startDirectoryNamed() +
+    if (hostPath.find('/') != std::string::npos || standsThere(files, hostPath, file)) throw;
+    throw RunFailure("no " + file.described() + " in " + startDirectoryNamed() +
                      ": start in the board's directory, or name it with -C DIR");
   }
 }
@@ -114,9 +113,8 @@ BulletinConfig readConfiguration(FileSystem& files, const std::string& path,
   constexpr std::string_view kKind = "configuration file";
   if (path.empty()) throw RunFailure("no configuration file was named on the command line");
   const std::string hostPath = configurationHostPath(path, drives);
-  const std::string label = drivePathLabel(path, hostPath);
-  const auto file = openConfiguration(files, hostPath, {kKind, label});
-  ConfigurationFields fields(*file, std::string(kKind) + " " + file->path());
+  const auto file = openConfiguration(files, hostPath, drivePathName(kKind, path, hostPath));
+  ConfigurationFields fields(*file, FileName(kKind, file->path()));
   BulletinConfig config;
   config.reservedField = fields.read(kReservedRole);
   fields.requireBoardText(config.reservedField);

@@ -22,7 +22,7 @@ std::unique_ptr<SequentialFile> openListing(FileSystem& files, const Interpreter
     if (program.kind != InterpreterProgram::Kind::board || files.openPositioned(path, kListingKind))
       throw;
     throw RunFailure("the COMSPEC interpreter " + program.path + " made no " +
-                     std::string(kListingKind) + " " + path + ": it must run the command " +
+                     FileName(kListingKind, path).described() + ": it must run the command " +
                      std::string(kListingCommand));
   }
 }
@@ -42,8 +42,8 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
   runListingCommand(interpreter, program, kListingCommand);
   {
     const auto listing = openListing(files, program);
-    const std::string label = std::string(kListingKind) + " " + listing->path();
-    FieldReader reader(*listing, label);
+    const FileName listed(kListingKind, listing->path());
+    FieldReader reader(*listing, listed);
     ListingFormats formats;
     while (!reader.atEndOfData()) {
       if (const auto stem = formats.stemOf(reader.readInputField())) {
@@ -54,7 +54,7 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
     // Ten empty ranks from a listing whose players were all missed would pass for an empty
     // board; the listing is left for the sysop to look at.
     if (table.playerCount() == 0 && formats.metUnreadPlayerFile())
-      throw RunFailure("the format of " + label +
+      throw RunFailure("the format of " + listed.described() +
                        " was not understood: it names .DAT files, but neither in dir's own "
                        "form nor in cmd.exe's");
   }

@@ -48,7 +48,7 @@ std::string drivePath(const std::string& path, const std::vector<DriveMapping>& 
   const auto mapping = std::find_if(drives.rbegin(), drives.rend(),
                                     [&](const DriveMapping& d) { return d.letter == letter; });
   if (mapping == drives.rend())
-    throw RunFailure(std::string(kind) + " " + path + " is on drive " + letter +
+    throw RunFailure(FileName(kind, path).described() + " is on drive " + letter +
                      ":, which no --drive option maps to a directory (give --drive=" + letter +
                      ":DIRECTORY)");
   // "C:TOPTEN.ANS", relative to the drive's current directory, is taken from its top as well.
@@ -59,9 +59,9 @@ std::string drivePath(const std::string& path, const std::vector<DriveMapping>& 
   return directory + rest;
 }
 
-std::string drivePathLabel(const std::string& path, const std::string& hostPath) {
-  if (!hasDriveLetter(path)) return path;
-  return path + " (" + hostPath + ")";
+FileName drivePathName(std::string_view kind, const std::string& path,
+                       const std::string& hostPath) {
+  return {kind, path, hasDriveLetter(path) ? hostPath : std::string()};
 }
 
 }  // namespace tobulletin

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_name.h"
+
 namespace tobulletin {
 
 /// A drive letter of the board's DOS paths and the host directory it stands for.
@@ -25,9 +27,9 @@ bool hasDriveMapping(std::string_view path, const std::vector<DriveMapping>& dri
 std::string drivePath(const std::string& path, const std::vector<DriveMapping>& drives,
                       std::string_view kind);
 
-/// How failure messages name `path` as the board writes it: a path on a drive letter with the
-/// host path it maps to beside it ("C:\BBS\TOPTEN.ANS (/srv/bbs/BBS/TOPTEN.ANS)"), since that
-/// is where the sysop must look; any other path as written.
-std::string drivePathLabel(const std::string& path, const std::string& hostPath);
+/// The file of `kind` at `path` as the board writes it, for a message: a path on a drive letter
+/// with the host path it maps to beside it ("C:\BBS\TOPTEN.ANS (/srv/bbs/BBS/TOPTEN.ANS)"),
+/// since that is where the sysop must look; any other path as written.
+FileName drivePathName(std::string_view kind, const std::string& path, const std::string& hostPath);
 
 }  // namespace tobulletin

@@ -34,8 +34,8 @@ constexpr char kUnquotedRunEnds[] = {kComma, kCr, kLf, kCtrlZ, '\0'};
 
 }  // namespace
 
-FieldReader::FieldReader(SequentialFile& file, std::string label)
-    : file_(file), label_(std::move(label)) {}
+FieldReader::FieldReader(SequentialFile& file, FileName named)
+    : file_(file), named_(std::move(named)) {}
 
 bool FieldReader::blockHasBytes() {
   if (!ended_ && position_ == filled_) {
@@ -92,7 +92,7 @@ bool FieldReader::atEndOfFields() {
 
 void FieldReader::collect(std::string_view bytes) {
   if (collected_.size() + bytes.size() > kLongestField)
-    throw RunFailure("field longer than 32,766 bytes in " + label_);
+    throw RunFailure("field longer than 32,766 bytes in " + named_.described());
   collected_ += bytes;
 }
 
@@ -106,7 +106,7 @@ const std::string& FieldReader::readInputField() {
   std::optional<char> byte;
   do {
     byte = next();
-    if (!byte) throw RunFailure("a field is missing at the end of " + label_);
+    if (!byte) throw RunFailure("a field is missing at the end of " + named_.described());
   } while (*byte == kBlank);
   collected_.clear();
   if (*byte == kQuote) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_name.h"
 #include "platform/files/file_system.h"
 
 namespace tobulletin {
@@ -14,8 +15,8 @@ namespace tobulletin {
 /// file and the directory listing. The data end at the file's end or at its first Ctrl-Z.
 class FieldReader {
  public:
-  /// `label` names the file in failure messages.
-  FieldReader(SequentialFile& file, std::string label);
+  /// `named` names the file in failure messages.
+  FieldReader(SequentialFile& file, FileName named);
 
   /// The next field, valid until the next read. Throws RunFailure when the data end before the
   /// field begins, or when the field collects more than 32,766 bytes.
@@ -49,7 +50,7 @@ class FieldReader {
   void consumeLineEnd(char first);
 
   SequentialFile& file_;
-  std::string label_;
+  FileName named_;
   std::array<char, kBlockSize + 1> block_{};  // the data read, then a zero byte
   std::size_t position_ = 0;
   std::size_t filled_ = 0;

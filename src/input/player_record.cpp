@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/file_name.h"
 #include "base/run_failure.h"
 
 namespace tobulletin {
@@ -35,8 +36,8 @@ std::string_view readStringRecord(const RecordPrefix& prefix, PlayerRecord recor
                                   std::string_view path) {
   const std::uint16_t length = prefix.wordAt(record);
   if (length > kLongestName)
-    throw RunFailure("name length " + std::to_string(length) +
-                     " does not fit a record in player file " + std::string(path));
+    throw RunFailure("name length " + std::to_string(length) + " does not fit a record in " +
+                     FileName("player file", std::string(path)).described());
   return prefix.textAt(record, length);
 }
 

@@ -31,13 +31,13 @@ void OutputChannel::discard() {
 }
 
 std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& hostPath,
-                                          const FileLabel& label) {
-  return std::make_unique<OutputChannel>(files.replaceFile(hostPath, label));
+                                          const FileName& file) {
+  return std::make_unique<OutputChannel>(files.replaceFile(hostPath, file));
 }
 
 std::unique_ptr<OutputChannel> openHostOutput(FileSystem& files, const std::string& path,
-                                              std::string_view kind) {
-  return std::make_unique<OutputChannel>(files.replaceHostFile(path, kind));
+                                              const FileName& file) {
+  return std::make_unique<OutputChannel>(files.replaceHostFile(path, file));
 }
 
 void closeOutput(OutputChannel& channel) {

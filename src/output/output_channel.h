@@ -31,14 +31,14 @@ class OutputChannel : public PrintChannel {
 };
 
 /// Starts a new file for `hostPath`, the host's form of a path the board wrote, each name of which
-/// is looked up without regard to letter case; `label` names it in failure messages.
+/// is looked up without regard to letter case; `file` names it in failure messages.
 std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& hostPath,
-                                          const FileLabel& label);
+                                          const FileName& file);
 
 /// Starts a new file at `path`, a path of the host used as written: no '\' rule and no
 /// letter-case lookup.
 std::unique_ptr<OutputChannel> openHostOutput(FileSystem& files, const std::string& path,
-                                              std::string_view kind);
+                                              const FileName& file);
 
 /// Completes the file of `channel`.
 void closeOutput(OutputChannel& channel);

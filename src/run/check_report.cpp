@@ -38,10 +38,10 @@ void requireWritableOutputs(const std::vector<PlannedOutput>& outputs) {
   for (const PlannedOutput& output : outputs) {
     const FileIdentity& identity = output.identity;
     if (identity.writeError == 0) continue;
-    const std::string named = std::string(output.kindName) + " " + output.label;
+    const std::string named = output.file.described();
     if (identity.inPlace) failWithSystemError("cannot write", named, identity.writeError);
     failOnPath("cannot create", named, identity.writeError,
-               {PathBlame::Kind::writingInDirectory, identity.directoryShown, {}});
+               {PathBlame::Kind::writingInDirectory, identity.directoryPath, {}});
   }
 }
 
@@ -51,9 +51,10 @@ void printCheckReport(Console& console, const std::vector<PlannedOutput>& output
   for (const PlannedOutput& output : outputs) {
     // The names come from the board's files, in its code page, and must not drive the sysop's
     // terminal: UTF-8, as the rows below, then plain text, which leaves no control byte.
-    console.write(plainText(cp437ToUtf8(std::string(output.kindName) + " " + output.written +
-                                        " -> " + output.identity.shownPath + ": ")) +
-                  std::string(fate(output.identity)) + "\n");
+    const FileName asWritten(output.file.kind, output.file.written);
+    console.write(
+        plainText(cp437ToUtf8(asWritten.described() + " -> " + output.identity.foundPath + ": ")) +
+        std::string(fate(output.identity)) + "\n");
   }
   console.write("\n");
   TerminalRows rows(console);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/ascii_case.h"
+#include "base/file_name.h"
 #include "base/program_name.h"
 #include "ranking/excluded_players.h"
 
@@ -151,7 +152,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   for (const auto& [path, kind] :
        {std::pair{&options.htmlPath, "HTML edition"}, std::pair{&options.jsonPath, "JSON edition"}})
     if (hasDriveLetter(*path) && !hasDriveMapping(*path, options.drives))
-      return {std::nullopt, std::string("the ") + kind + " " + *path + " is on drive " +
+      return {std::nullopt, "the " + FileName(kind, *path).described() + " is on drive " +
                                 asciiUpper((*path)[0]) + ":, which no --drive option maps (give " +
                                 "--drive=" + asciiUpper((*path)[0]) + ":DIRECTORY)"};
   for (int i = optind; i < argc; ++i) {

@@ -14,14 +14,14 @@ using Kind = PlannedOutput::Kind;
 PlannedOutput bulletin(Kind kind, std::string_view kindName, const std::string& written,
                        const std::vector<DriveMapping>& drives) {
   const std::string hostPath = drivePath(written, drives, kindName);
-  return {kind, kindName, written, hostPath, false, drivePathLabel(written, hostPath), {}};
+  return {kind, drivePathName(kindName, written, hostPath), hostPath, false, {}};
 }
 
 /// An edition's path is the host's as given, unless it is on a drive letter of the board's.
 PlannedOutput edition(Kind kind, std::string_view kindName, const std::string& path,
                       const std::vector<DriveMapping>& drives) {
   if (hasDriveLetter(path)) return bulletin(kind, kindName, path, drives);
-  return {kind, kindName, path, path, true, path, {}};
+  return {kind, {kindName, path}, path, true, {}};
 }
 
 /// True when writing `later` would replace the file `earlier` names or has just made. A new
@@ -33,30 +33,25 @@ bool isOneFile(const FileIdentity& earlier, const FileIdentity& later, bool late
                       : earlier.name == later.name;
 }
 
-std::string nameOf(const PlannedOutput& output) {
-  return std::string(output.kindName) + " " + output.label;
-}
-
 [[noreturn]] void failAsOneFile(const PlannedOutput& output, const std::string& other) {
-  throw RunFailure("the " + nameOf(output) + " is the " + other);
+  throw RunFailure("the " + output.file.described() + " is the " + other);
 }
 
 /// What the run reads, which no output may be.
 struct ReadFiles {
   FileIdentity configuration;
-  std::string configurationLabel;
+  FileName configurationFile{"configuration file"};
   FileIdentity players;
-  std::string playerDirectory;
+  FileName playerDirectory{"player directory"};
 };
 
 ReadFiles readFilesOf(FileSystem& files, const NamedFiles& named) {
   ReadFiles read;
   const std::string host = configurationHostPath(named.configuration, named.drives);
-  read.configurationLabel = drivePathLabel(named.configuration, host);
-  read.configuration =
-      files.identifyReplacement(host, {"configuration file", read.configurationLabel}, false);
+  read.configurationFile = drivePathName("configuration file", named.configuration, host);
+  read.configuration = files.identifyReplacement(host, read.configurationFile, false);
   read.players = files.identifyReplacement(named.playerDirectory, "player directory", false);
-  read.playerDirectory = named.playerDirectory;
+  read.playerDirectory.written = named.playerDirectory;
   return read;
 }
 
@@ -70,19 +65,18 @@ void requireApart(const std::vector<PlannedOutput>& outputs, const PlannedOutput
     // for a board that wants only its HTML edition.
     if (earlier.identity.inPlace && identity.inPlace) continue;
     if (!isOneFile(earlier.identity, identity, !later.exactNames)) continue;
-    failAsOneFile(later,
-                  earlier.label == later.label ? std::string(earlier.kindName) : nameOf(earlier));
+    const bool sameWords = earlier.file.written == later.file.written;
+    failAsOneFile(later, sameWords ? std::string(earlier.file.kind) : earlier.file.described());
   }
   if (isOneFile(read.configuration, identity, !later.exactNames))
-    failAsOneFile(later, "configuration file " + read.configurationLabel);
+    failAsOneFile(later, read.configurationFile.described());
   if (read.players.exists && identity.exists && identity.file == read.players.file)
-    failAsOneFile(later, "player directory " + read.playerDirectory);
+    failAsOneFile(later, read.playerDirectory.described());
   if (identity.isDirectory)
-    failWithSystemError("cannot create", std::string(later.kindName) + " " + identity.shownPath,
-                        EISDIR);
+    failWithSystemError("cannot create", later.file.at(identity.foundPath).described(), EISDIR);
   if (read.players.exists && identity.directory == read.players.file)
-    throw RunFailure("the " + nameOf(later) + " lies in the player directory " +
-                     read.playerDirectory + ", among the player files");
+    throw RunFailure("the " + later.file.described() + " lies in the " +
+                     read.playerDirectory.described() + ", among the player files");
 }
 
 }  // namespace
@@ -97,9 +91,8 @@ std::vector<PlannedOutput> planOutputs(FileSystem& files, const NamedFiles& name
     outputs.push_back(edition(Kind::jsonEdition, "JSON edition", named.jsonEdition, named.drives));
   for (PlannedOutput& output : outputs) {
     if (output.hostPath.empty())
-      throw RunFailure("cannot create " + std::string(output.kindName) + ": its path is empty");
-    output.identity = files.identifyReplacement(output.hostPath, {output.kindName, output.label},
-                                                output.exactNames);
+      throw RunFailure("cannot create " + output.file.described() + ": its path is empty");
+    output.identity = files.identifyReplacement(output.hostPath, output.file, output.exactNames);
   }
   // A board may name one file for both bulletins to keep only one: the plain bulletin, written
   // over the colour one, is what every run has left there, under the colour one's name, so it

@@ -24,11 +24,9 @@ struct NamedFiles {
 struct PlannedOutput {
   enum class Kind { colourBulletin, plainBulletin, htmlEdition, jsonEdition };
   Kind kind;
-  std::string_view kindName;  // "colour bulletin", as failures name it
-  std::string written;        // as the configuration or the command line writes it
-  std::string hostPath;       // what its writer opens
-  bool exactNames = false;    // a host path as given, with no letter-case lookup
-  std::string label;  // how failures name it: the path as written, a DOS one with its host path
+  FileName file;            // as the configuration or the command line writes it
+  std::string hostPath;     // what its writer opens
+  bool exactNames = false;  // a host path as given, with no letter-case lookup
   FileIdentity identity;
 };
 

@@ -42,13 +42,13 @@ TEST_F(OutputPlanTest, EveryOutputIsFoundInTheOrderWrittenWithItsHostPath) {
       planOutputs(files, named("C:\\BBS\\TOP.ANS", "TOP.ASC", "web/t.html", "t.json"));
   ASSERT_EQ(outputs.size(), 4u);
   EXPECT_EQ(outputs[0].hostPath, "/dos/BBS/TOP.ANS");
-  EXPECT_EQ(outputs[0].label, "C:\\BBS\\TOP.ANS (/dos/BBS/TOP.ANS)");
+  EXPECT_EQ(outputs[0].file.described(), "colour bulletin C:\\BBS\\TOP.ANS (/dos/BBS/TOP.ANS)");
   EXPECT_FALSE(outputs[0].identity.exists);
-  EXPECT_EQ(outputs[1].label, "TOP.ASC");
+  EXPECT_EQ(outputs[1].file.described(), "plain bulletin TOP.ASC");
   EXPECT_TRUE(outputs[1].identity.exists);
   EXPECT_EQ(outputs[2].kind, PlannedOutput::Kind::htmlEdition);
   EXPECT_TRUE(outputs[2].exactNames);
-  EXPECT_EQ(outputs[3].kindName, "JSON edition");
+  EXPECT_EQ(outputs[3].file.described(), "JSON edition t.json");
   EXPECT_EQ(planOutputs(files, named("TOP.ANS", "TOP.ASC")).size(), 2u);
 }
 

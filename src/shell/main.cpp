@@ -47,7 +47,9 @@ HostDirectory listedDirectoryOf(const DirCommand& command, PosixFileSystem& file
 /// Standard output as the listing's file: written as it goes, with nothing to put in place.
 class StandardOutput : public ReplacementFile {
  public:
-  void write(std::string_view bytes) override { writeAll(STDOUT_FILENO, bytes, "standard output"); }
+  void write(std::string_view bytes) override {
+    writeAll(STDOUT_FILENO, bytes, FileName("standard output"));
+  }
   void commit() override {}
   void discard() override {}
 };

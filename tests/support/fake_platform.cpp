@@ -10,9 +10,8 @@ namespace tobulletin::testing {
 namespace {
 
 /// A file not found, named as the user wrote it.
-std::string missing(const FileLabel& label, const std::string& path) {
-  return std::string(label.kind) + " " +
-         (label.written.empty() ? path : std::string(label.written));
+std::string missing(const FileName& file, const std::string& path) {
+  return (file.written.empty() ? file.at(path) : file).described();
 }
 
 class StringReplacementFile : public ReplacementFile {
@@ -56,80 +55,80 @@ std::string FakeFileSystem::fullPath(const std::string& path) const {
 }
 
 std::unique_ptr<SequentialFile> FakeFileSystem::openSequential(const std::string& path,
-                                                               const FileLabel& label) {
+                                                               const FileName& file) {
   log.push_back("open " + fullPath(path));
   const auto found = files.find(fullPath(path));
-  if (found == files.end()) failWithSystemError("cannot open", missing(label, path), ENOENT);
+  if (found == files.end()) failWithSystemError("cannot open", missing(file, path), ENOENT);
   return std::make_unique<StringSequentialFile>(found->second, found->first);
 }
 
 std::unique_ptr<SequentialFile> FakeFileSystem::openOwnFile(const std::string& path,
-                                                            const FileLabel& label) {
-  return openSequential(path, label);
+                                                            const FileName& file) {
+  return openSequential(path, file);
 }
 
 std::unique_ptr<PositionedFile> FakeFileSystem::openPositioned(const std::string& path,
-                                                               const FileLabel& label) {
+                                                               const FileName& file) {
   log.push_back("open " + fullPath(path));
   if (directories.contains(fullPath(path)))
-    failWithSystemError("cannot read", std::string(label.kind) + " " + fullPath(path), EISDIR);
+    failWithSystemError("cannot read", file.at(fullPath(path)).described(), EISDIR);
   const auto found = files.find(fullPath(path));
   if (found == files.end()) return nullptr;
   return std::make_unique<StringPositionedFile>(found->second, found->first);
 }
 
 std::unique_ptr<ReplacementFile> FakeFileSystem::replaceFile(const std::string& path,
-                                                             const FileLabel& label) {
+                                                             const FileName& file) {
   log.push_back("replace " + fullPath(path));
-  return startReplacement(path, label);
+  return startReplacement(path, file);
 }
 
 std::unique_ptr<ReplacementFile> FakeFileSystem::replaceHostFile(const std::string& path,
-                                                                 const FileLabel& label) {
+                                                                 const FileName& file) {
   log.push_back("replace host " + fullPath(path));
-  return startReplacement(path, label);
+  return startReplacement(path, file);
 }
 
-std::string FakeFileSystem::directoryOf(const std::string& path, const FileLabel& label) const {
+std::string FakeFileSystem::directoryOf(const std::string& path, const FileName& file) const {
   const auto slash = fullPath(path).rfind('/');
   std::string directory = slash == std::string::npos ? "" : fullPath(path).substr(0, slash);
   if (!directories.contains(directory))
-    failWithSystemError("cannot create", missing(label, path), ENOENT);
+    failWithSystemError("cannot create", missing(file, path), ENOENT);
   return directory;
 }
 
 std::unique_ptr<ReplacementFile> FakeFileSystem::startReplacement(const std::string& path,
-                                                                  const FileLabel& label) {
-  directoryOf(path, label);
+                                                                  const FileName& file) {
+  directoryOf(path, file);
   return std::make_unique<StringReplacementFile>(*this, fullPath(path));
 }
 
-FileIdentity FakeFileSystem::identifyReplacement(const std::string& path, const FileLabel& label,
+FileIdentity FakeFileSystem::identifyReplacement(const std::string& path, const FileName& file,
                                                  bool) {
   log.push_back("identify " + fullPath(path));
-  const std::string directory = directoryOf(path, label);
+  const std::string directory = directoryOf(path, file);
   const auto key = [](const std::string& name) -> FileKey {
     return {1, std::hash<std::string>{}(name)};
   };
   FileIdentity identity;
-  identity.shownPath = fullPath(path);
-  identity.exists = files.contains(identity.shownPath) || directories.contains(identity.shownPath);
-  if (identity.exists) identity.file = key(identity.shownPath);
-  identity.isDirectory = directories.contains(identity.shownPath);
+  identity.foundPath = fullPath(path);
+  identity.exists = files.contains(identity.foundPath) || directories.contains(identity.foundPath);
+  if (identity.exists) identity.file = key(identity.foundPath);
+  identity.isDirectory = directories.contains(identity.foundPath);
   identity.directory = key(directory);
-  identity.name = identity.shownPath.substr(directory.empty() ? 0 : directory.size() + 1);
-  identity.directoryShown = directory.empty() ? "." : directory;
+  identity.name = identity.foundPath.substr(directory.empty() ? 0 : directory.size() + 1);
+  identity.directoryPath = directory.empty() ? "." : directory;
   if (readOnlyDirectories.contains(directory)) identity.writeError = EACCES;
   return identity;
 }
 
-void FakeFileSystem::removeFile(const std::string& path, const FileLabel& label) {
+void FakeFileSystem::removeFile(const std::string& path, const FileName& file) {
   log.push_back("remove " + fullPath(path));
   if (files.erase(fullPath(path)) == 0)
-    failWithSystemError("cannot remove", missing(label, path), ENOENT);
+    failWithSystemError("cannot remove", missing(file, path), ENOENT);
 }
 
-bool FakeFileSystem::removeFileIfPresent(const std::string& path, const FileLabel&) {
+bool FakeFileSystem::removeFileIfPresent(const std::string& path, const FileName&) {
   log.push_back("remove if present " + fullPath(path));
   return files.erase(fullPath(path)) == 1;
 }

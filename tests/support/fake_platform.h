@@ -60,23 +60,23 @@ class FakeFileSystem : public FileSystem {
   std::set<std::string> readOnlyDirectories;  // where a new file cannot be made (EACCES)
 
   std::unique_ptr<SequentialFile> openSequential(const std::string& path,
-                                                 const FileLabel& label) override;
+                                                 const FileName& file) override;
   /// Logged as "open PATH", like openSequential.
   std::unique_ptr<SequentialFile> openOwnFile(const std::string& path,
-                                              const FileLabel& label) override;
+                                              const FileName& file) override;
   std::unique_ptr<PositionedFile> openPositioned(const std::string& path,
-                                                 const FileLabel& label) override;
+                                                 const FileName& file) override;
   std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
-                                               const FileLabel& label) override;
+                                               const FileName& file) override;
   /// Logged as "replace host PATH".
   std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
-                                                   const FileLabel& label) override;
+                                                   const FileName& file) override;
   /// Logged as "identify PATH"; a file's identity is its full path, as the fake has no links.
-  FileIdentity identifyReplacement(const std::string& path, const FileLabel& label,
+  FileIdentity identifyReplacement(const std::string& path, const FileName& file,
                                    bool exactNames) override;
-  void removeFile(const std::string& path, const FileLabel& label) override;
+  void removeFile(const std::string& path, const FileName& file) override;
   /// Logged as "remove if present PATH".
-  bool removeFileIfPresent(const std::string& path, const FileLabel& label) override;
+  bool removeFileIfPresent(const std::string& path, const FileName& file) override;
   /// Holds the full path in removedOnStop while the guard lives.
   std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) override;
   void changeDirectory(const std::string& path) override;
@@ -86,9 +86,8 @@ class FakeFileSystem : public FileSystem {
 
  private:
   /// The directory of `path`'s file, which must exist.
-  std::string directoryOf(const std::string& path, const FileLabel& label) const;
-  std::unique_ptr<ReplacementFile> startReplacement(const std::string& path,
-                                                    const FileLabel& label);
+  std::string directoryOf(const std::string& path, const FileName& file) const;
+  std::unique_ptr<ReplacementFile> startReplacement(const std::string& path, const FileName& file);
 };
 
 /// Console text and diagnostics captured as strings; the pause returns at once.

@@ -7,19 +7,9 @@
 #include <string_view>
 #include <utility>
 
+#include "base/file_name.h"
+
 namespace tobulletin {
-
-/// How failure messages name a file: its kind ("colour bulletin") and its path as the user
-/// wrote it, which names it for as long as it is not found; a file found on disk is named as it
-/// stands there, from the start directory ("users/bob.dat").
-struct FileLabel {
-  FileLabel(const char* ofKind) : kind(ofKind) {}
-  FileLabel(std::string_view ofKind, std::string_view asWritten = {})
-      : kind(ofKind), written(asWritten) {}
-
-  std::string_view kind;
-  std::string_view written;  // empty: the path as given
-};
 
 /// A file read from its start to its end in blocks.
 class SequentialFile {
@@ -66,55 +56,57 @@ using FileKey = std::pair<std::uint64_t, std::uint64_t>;
 
 /// Where a replacement would put its file, found without making or changing anything.
 struct FileIdentity {
-  std::string shownPath;       // as it stands on disk, or would, from the start directory
-  bool exists = false;         // there is a file (or a directory) of that name to be replaced
-  FileKey file{};              // when it exists
-  FileKey directory{};         // the directory it lies in, or would be made in
-  std::string name;            // its name there: as on disk, or as it would be made
-  std::string directoryShown;  // that directory, from the start directory; absolute when the
-                               // run cannot write there, as the run's cause line names it
-  bool isDirectory = false;    // which no file can replace
-  bool inPlace = false;        // a device or a FIFO, written where it is and never replaced
-  int writeError = 0;          // why the run could not make it in its directory, or write it in
-                               // place (EACCES, EROFS); 0 when it can
+  std::string foundPath;      // as it stands on disk, or would, from the start directory
+  bool exists = false;        // there is a file (or a directory) of that name to be replaced
+  FileKey file{};             // when it exists
+  FileKey directory{};        // the directory it lies in, or would be made in
+  std::string name;           // its name there: as on disk, or as it would be made
+  std::string directoryPath;  // that directory, from the start directory; absolute when the
+                              // run cannot write there, as the run's cause line names it
+  bool isDirectory = false;   // which no file can replace
+  bool inPlace = false;       // a device or a FIFO, written where it is and never replaced
+  int writeError = 0;         // why the run could not make it in its directory, or write it in
+                              // place (EACCES, EROFS); 0 when it can
 };
 
 /// Everything the run asks of the file system. Paths use '/' and are relative to the current
 /// directory; each component is matched without regard to ASCII letter case, because the
-/// board's data come from a file system that tells no case apart. Failure messages read
-/// "cannot open <kind> <path>: <reason>". Abstract so tests can use an in-memory board.
+/// board's data come from a file system that tells no case apart. A failure names the file by
+/// the FileName given with its path for as long as it is not found, and as it stands on disk,
+/// from the start directory ("player file users/bob.dat"), once it is: "cannot open <file>:
+/// <reason>". Abstract so tests can use an in-memory board.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
   /// Throws RunFailure when the file cannot be opened, and for a run as root when another
   /// account could change it: it is the configuration, which tells the run where to write.
   virtual std::unique_ptr<SequentialFile> openSequential(const std::string& path,
-                                                         const FileLabel& label) = 0;
+                                                         const FileName& file) = 0;
   /// Opens a file that the run had made for itself (the listing) and so never reaches through
   /// a symbolic link: a link there is refused. Throws RunFailure when it cannot be opened.
   virtual std::unique_ptr<SequentialFile> openOwnFile(const std::string& path,
-                                                      const FileLabel& label) = 0;
+                                                      const FileName& file) = 0;
   /// Opens a file for reading at offsets only; nullptr when there is no such file. Throws on any
   /// other failure; what cannot be read at an offset (a directory, a FIFO, a terminal) throws at
   /// its first read. The open never waits, as for a FIFO.
   virtual std::unique_ptr<PositionedFile> openPositioned(const std::string& path,
-                                                         const FileLabel& label) = 0;
+                                                         const FileName& file) = 0;
   /// Starts the replacement of `path`; throws RunFailure when it cannot be created.
   virtual std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
-                                                       const FileLabel& label) = 0;
+                                                       const FileName& file) = 0;
   /// As replaceFile, for a path of the host as the sysop gave it: used as written, with no
   /// letter-case lookup.
   virtual std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
-                                                           const FileLabel& label) = 0;
+                                                           const FileName& file) = 0;
   /// Finds the file that replaceFile (or replaceHostFile, with `exactNames`) would replace for
   /// `path`, following links as it would, and changes nothing. Throws RunFailure where the
   /// replacement would fail on the way (a directory that is missing).
-  virtual FileIdentity identifyReplacement(const std::string& path, const FileLabel& label,
+  virtual FileIdentity identifyReplacement(const std::string& path, const FileName& file,
                                            bool exactNames) = 0;
   /// Removes the name `path`; a symbolic link there is removed, not what it points to.
-  virtual void removeFile(const std::string& path, const FileLabel& label) = 0;
+  virtual void removeFile(const std::string& path, const FileName& file) = 0;
   /// As removeFile; false when there is no such file. Throws on any other failure.
-  virtual bool removeFileIfPresent(const std::string& path, const FileLabel& label) = 0;
+  virtual bool removeFileIfPresent(const std::string& path, const FileName& file) = 0;
   /// Has a stop remove `path`, a file of the run's own in the current directory, by the name
   /// as written, until the returned guard goes; the run stays in that directory meanwhile.
   virtual std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) = 0;

@@ -73,7 +73,7 @@ int PathWalker::statusIn(int directory, const char* name, struct stat& status) c
   return fstatat(directory, name, &status, 0);
 }
 
-std::string PathWalker::shownPathOf(const Walk& walk, const std::string& lastName) const {
+std::string PathWalker::foundPath(const Walk& walk, const std::string& lastName) const {
   std::string shown = walk.pending.empty() || walk.pending.front().shown
                           ? joinPath(walk.shown, lastName)
                           : walk.shown;
@@ -81,19 +81,9 @@ std::string PathWalker::shownPathOf(const Walk& walk, const std::string& lastNam
   return shown.empty() ? "." : shown;
 }
 
-std::string PathWalker::labelOf(const Walk& walk, const std::string& lastName) const {
-  return std::string(walk.label.kind) + " " + shownPathOf(walk, lastName);
-}
-
-std::string PathWalker::labelOfMissing(const Walk& walk) const {
-  std::string text(walk.label.kind);
-  text += ' ';
-  if (!walk.label.written.empty()) {
-    text += walk.label.written;
-  } else {
-    text += walk.path.starts_with('/') ? walk.path : joinPath(shownCurrent_, walk.path);
-  }
-  return text;
+FileName PathWalker::writtenName(const Walk& walk) const {
+  if (!walk.file.written.empty()) return walk.file;
+  return walk.file.at(walk.path.starts_with('/') ? walk.path : joinPath(shownCurrent_, walk.path));
 }
 
 void PathWalker::fail(const Walk& walk, int error, bool found) const {
@@ -105,13 +95,13 @@ void PathWalker::fail(const Walk& walk, int error, bool found) const {
     blame = {PathBlame::Kind::findingName, absolutePathOf(walk.directory),
              walk.pending.front().text};
   }
-  failOnPath(walk.operation, found ? labelOf(walk, walk.found) : labelOfMissing(walk), error, blame,
-             walk.after);
+  const FileName file = found ? foundName(walk, walk.found) : writtenName(walk);
+  failOnPath(walk.operation, file.described(), error, blame, walk.after);
 }
 
-Walk PathWalker::startWalk(const std::string& path, const FileLabel& label,
+Walk PathWalker::startWalk(const std::string& path, const FileName& file,
                            std::string_view operation, bool exactNames) {
-  Walk walk(path, label, operation);
+  Walk walk(path, file, operation);
   walk.exactNames = exactNames;
   if (path.starts_with('/')) {
     walk.moveTo(FileDescriptor(open("/", kDirectoryFlags)));
@@ -209,8 +199,8 @@ bool PathWalker::followLink(Walk& walk) {
   const bool shown = walk.pending.front().shown;
   const std::string linkPath = shown ? joinPath(walk.shown, name) : walk.shown;
   if (rootRule_ && status.st_uid != 0)
-    throw RunFailure(std::string(walk.operation) + " " + labelOfMissing(walk) + ": symbolic link " +
-                     linkPath + " belongs to " + userName(status.st_uid) +
+    throw RunFailure(std::string(walk.operation) + " " + writtenName(walk).described() +
+                     ": symbolic link " + linkPath + " belongs to " + userName(status.st_uid) +
                      ", and a run as root follows only links that root owns; run the job as the "
                      "board's user (User= in its unit), or let root own the link");
   if (++walk.links > kMostLinks) fail(walk, ELOOP);
@@ -228,13 +218,13 @@ bool PathWalker::followLink(Walk& walk) {
 }
 
 int PathWalker::openInCurrent(std::string_view name, int flags, std::string& used,
-                              std::string_view kind) {
+                              const FileName& file) {
   return onNameIn(
       AT_FDCWD, false, name,
       [&](int directory, const char* entry) {
         return openat(directory, entry, flags | (rootRule_ ? O_NOFOLLOW : 0));
       },
-      used, [&] { return "cannot open " + std::string(kind) + " " + shownInCurrent(name); });
+      used, [&] { return "cannot open " + file.at(pathInCurrent(name)).described(); });
 }
 
 int PathWalker::openLastName(Walk& walk, int flags, bool linkIsRefused) {

@@ -48,11 +48,11 @@ enum class Step {
 /// A path on its way: the directory reached so far and the names still to walk, the last of
 /// which is the file's own.
 struct Walk {
-  Walk(std::string walked, const FileLabel& named, std::string_view failing)
-      : path(std::move(walked)), label(named), operation(failing) {}
+  Walk(std::string walked, const FileName& walkedTo, std::string_view failing)
+      : path(std::move(walked)), file(walkedTo), operation(failing) {}
 
   std::string path;
-  const FileLabel& label;
+  const FileName& file;
   std::string_view operation;  // "cannot open", for failures
   FileDescriptor owned;
   int directory = AT_FDCWD;  // AT_FDCWD while the walk is still in the current directory
@@ -85,8 +85,8 @@ class PathWalker {
   PathWalker(bool rootRule, DirectoryKey current);
 
   /// The walk of `path`, from "/" when it is absolute and from the current directory when not;
-  /// a failure on the way reads "<operation> <label>: <reason>".
-  Walk startWalk(const std::string& path, const FileLabel& label, std::string_view operation,
+  /// a failure on the way reads "<operation> <file>: <reason>".
+  Walk startWalk(const std::string& path, const FileName& file, std::string_view operation,
                  bool exactNames = false);
   /// Walks every name of `walk` in one loop: each but the last is entered as a directory (see
   /// enter), and the last is handed to `atLast(walk)`, which deals with it or answers that it
@@ -105,13 +105,14 @@ class PathWalker {
   /// written and its directory cannot be listed, fails with the listing's errno.
   template <typename Operation>
   int onName(const Walk& walk, std::string_view name, Operation operation, std::string& used) {
-    return onNameIn(walk.directory, walk.exactNames, name, operation, used,
-                    [&] { return std::string(walk.operation) + " " + labelOfMissing(walk); });
+    return onNameIn(walk.directory, walk.exactNames, name, operation, used, [&] {
+      return std::string(walk.operation) + " " + writtenName(walk).described();
+    });
   }
   /// Opens `name`, a single name in the current directory, with `flags` as openLastName does,
   /// but without a walk: the cheap way for the many player files. A link there under the rule
-  /// fails with ELOOP, and only a walk follows it. A failure names the file as `kind`.
-  int openInCurrent(std::string_view name, int flags, std::string& used, std::string_view kind);
+  /// fails with ELOOP, and only a walk follows it. A failure names the file as of `file`'s kind.
+  int openInCurrent(std::string_view name, int flags, std::string& used, const FileName& file);
   /// Walks to the last name and opens it with `flags`, following a link there under the rule
   /// unless `linkIsRefused`; `walk.found` is the name opened. -1 and errno on failure.
   int openLastName(Walk& walk, int flags, bool linkIsRefused);
@@ -127,13 +128,15 @@ class PathWalker {
   [[noreturn]] void fail(const Walk& walk, int error, bool found = false) const;
 
   /// The file `name` of the current directory, as it stands on disk, from the start directory.
-  std::string shownInCurrent(std::string_view name) const { return joinPath(shownCurrent_, name); }
+  std::string pathInCurrent(std::string_view name) const { return joinPath(shownCurrent_, name); }
   /// The file a walk has found, as it stands on disk, from the start directory.
-  std::string shownPathOf(const Walk& walk, const std::string& lastName) const;
-  /// Its kind and shown path.
-  std::string labelOf(const Walk& walk, const std::string& lastName) const;
+  std::string foundPath(const Walk& walk, const std::string& lastName) const;
+  /// That file, of the walk's kind.
+  FileName foundName(const Walk& walk, const std::string& lastName) const {
+    return walk.file.at(foundPath(walk, lastName));
+  }
   /// The file a walk has not found, as the user wrote it.
-  std::string labelOfMissing(const Walk& walk) const;
+  FileName writtenName(const Walk& walk) const;
 
   /// The current directory is now `key`, shown as `shown` from the start directory.
   void changedDirectory(DirectoryKey key, std::string shown);

@@ -29,11 +29,10 @@ DirectoryKey keyOf(int directory) {
 }
 
 /// A replacement needs a last name to make its file under.
-void failOnEmptyLastName(const std::string& path, const FileLabel& label) {
+void failOnEmptyLastName(const std::string& path, const FileName& file) {
   if (!path.empty() && path.back() != '/') return;
-  const std::string_view named = label.written.empty() ? std::string_view(path) : label.written;
-  throw RunFailure("cannot create " + std::string(label.kind) + " " + std::string(named) +
-                   ": its last name is empty");
+  const FileName named = file.written.empty() ? file.at(path) : file;
+  throw RunFailure("cannot create " + named.described() + ": its last name is empty");
 }
 
 FileKey fileKeyOf(const struct stat& status) {
@@ -53,76 +52,77 @@ PosixFileSystem::PosixFileSystem(std::optional<RootTrust> trust)
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openSequential(const std::string& path,
-                                                                const FileLabel& label) {
+                                                                const FileName& file) {
   // What it holds tells a run started as root where to write, so no other account may change
   // it or the way to it.
-  return openForReading(path, label, false, trust_.has_value());
+  return openForReading(path, file, false, trust_.has_value());
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openOwnFile(const std::string& path,
-                                                             const FileLabel& label) {
-  return openForReading(path, label, true, false);
+                                                             const FileName& file) {
+  return openForReading(path, file, true, false);
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openForReading(const std::string& path,
-                                                                const FileLabel& label,
+                                                                const FileName& file,
                                                                 bool linkIsRefused, bool trusted) {
-  Walk walk = walker_.startWalk(path, label, "cannot open");
+  Walk walk = walker_.startWalk(path, file, "cannot open");
   // Never waits: a FIFO or a device keeps O_NONBLOCK, so a read that would block fails at once.
   FileDescriptor fd(
       walker_.openLastName(walk, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, linkIsRefused));
   if (!fd.valid()) walker_.fail(walk, errno, errno != ENOENT);
-  std::string shown = walker_.shownPathOf(walk, walk.found);
+  FileName found = walker_.foundName(walk, walk.found);
   if (trusted) {
     struct stat status;
     if (fstat(fd.get(), &status) != 0) walker_.fail(walk, errno, true);
-    trust_->refuseUntrustedFile(walk.directory, status, label.kind, shown);
+    trust_->refuseUntrustedFile(walk.directory, status, found);
   }
-  return sequentialFile(std::move(fd), label.kind, std::move(shown));
+  return sequentialFile(std::move(fd), std::move(found));
 }
 
 std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::string& path,
-                                                                const FileLabel& label) {
+                                                                const FileName& file) {
   // Never waits: a FIFO or a device named like a player file must not hold the run up.
   constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
   // A player file is a single name in the current directory, opened without a walk. What the
   // open alone cannot settle (a link under the root rule, a failure to name) takes the walk.
   if (isSingleName(path)) {
     std::string used;
-    FileDescriptor fd(walker_.openInCurrent(path, flags, used, label.kind));
-    if (fd.valid()) return positionedFile(std::move(fd), label.kind, walker_.shownInCurrent(used));
+    FileDescriptor fd(walker_.openInCurrent(path, flags, used, file));
+    if (fd.valid()) return positionedFile(std::move(fd), file.at(walker_.pathInCurrent(used)));
     if (errno == ENOENT) return nullptr;
   }
-  Walk walk = walker_.startWalk(path, label, "cannot open");
+  Walk walk = walker_.startWalk(path, file, "cannot open");
   FileDescriptor fd(walker_.openLastName(walk, flags, false));
   if (!fd.valid()) {
     if (errno == ENOENT) return nullptr;
     walker_.fail(walk, errno, true);
   }
-  return positionedFile(std::move(fd), label.kind, walker_.shownPathOf(walk, walk.found));
+  return positionedFile(std::move(fd), walker_.foundName(walk, walk.found));
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string& path,
-                                                              const FileLabel& label) {
-  return replace(path, label, {});
+                                                              const FileName& file) {
+  return replace(path, file, {});
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceHostFile(const std::string& path,
-                                                                  const FileLabel& label) {
-  return replace(path, label, {.exactNames = true});
+                                                                  const FileName& file) {
+  return replace(path, file, {.exactNames = true});
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceOwnFile(const std::string& path,
-                                                                 const FileLabel& label) {
-  return replace(path, label, {.ownFile = true});
+                                                                 const FileName& file) {
+  return replace(path, file, {.ownFile = true});
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& path,
-                                                          const FileLabel& label, Replacing how) {
-  failOnEmptyLastName(path, label);
-  Walk walk = walker_.startWalk(path, label, "cannot create", how.exactNames);
+                                                          const FileName& file, Replacing how) {
+  failOnEmptyLastName(path, file);
+  Walk walk = walker_.startWalk(path, file, "cannot create", how.exactNames);
   const Target target = findTarget(walk, how.ownFile);
-  const std::string named = walker_.labelOf(walk, target.name);
+  const FileName found = walker_.foundName(walk, target.name);
+  const std::string named = found.described();
   mode_t mode = newFileMode_;
   if (target.existing) {
     const mode_t type = target.existing->st_mode;
@@ -146,7 +146,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
       const int flags = fcntl(fd.get(), F_GETFL);
       if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         failWithSystemError("cannot create", named, errno);
-      return inPlaceFile(std::move(fd), named);
+      return inPlaceFile(std::move(fd), found);
     }
     // Only the permission bits: a set-id bit the old file's owner set must never come with a
     // file of the run's.
@@ -162,7 +162,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
        .removeLeftovers = !how.ownFile && beyondTheLock,
        .owner = target.existing ? target.existing->st_uid : static_cast<uid_t>(-1),
        .group = target.existing ? target.existing->st_gid : static_cast<gid_t>(-1)},
-      named);
+      found);
 }
 
 PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {
@@ -198,18 +198,18 @@ PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {
   return target;
 }
 
-FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const FileLabel& label,
+FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const FileName& file,
                                                   bool exactNames) {
-  failOnEmptyLastName(path, label);
-  Walk walk = walker_.startWalk(path, label, "cannot create", exactNames);
+  failOnEmptyLastName(path, file);
+  Walk walk = walker_.startWalk(path, file, "cannot create", exactNames);
   const Target target = findTarget(walk, false);
   FileIdentity identity;
-  identity.shownPath = walker_.shownPathOf(walk, target.name);
+  identity.foundPath = walker_.foundPath(walk, target.name);
   identity.name = target.name;
-  identity.directoryShown = walk.shown.empty() ? "." : walk.shown;
+  identity.directoryPath = walk.shown.empty() ? "." : walk.shown;
   struct stat directory;
   if (fstatat(walk.directory, ".", &directory, 0) != 0)
-    failWithSystemError("cannot create", walker_.labelOf(walk, target.name), errno);
+    failWithSystemError("cannot create", walker_.foundName(walk, target.name).described(), errno);
   identity.directory = fileKeyOf(directory);
   identity.exists = target.existing.has_value();
   if (identity.exists) identity.file = fileKeyOf(*target.existing);
@@ -222,22 +222,21 @@ FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const
     identity.writeError = errno;
     // Named as the run's own failure would name it.
     if (std::string absolute = absolutePathOf(walk.directory); !absolute.empty())
-      identity.directoryShown = std::move(absolute);
+      identity.directoryPath = std::move(absolute);
   }
   return identity;
 }
 
-void PosixFileSystem::removeFile(const std::string& path, const FileLabel& label) {
-  removeName(path, label, true);
+void PosixFileSystem::removeFile(const std::string& path, const FileName& file) {
+  removeName(path, file, true);
 }
 
-bool PosixFileSystem::removeFileIfPresent(const std::string& path, const FileLabel& label) {
-  return removeName(path, label, false);
+bool PosixFileSystem::removeFileIfPresent(const std::string& path, const FileName& file) {
+  return removeName(path, file, false);
 }
 
-bool PosixFileSystem::removeName(const std::string& path, const FileLabel& label,
-                                 bool missingFails) {
-  Walk walk = walker_.startWalk(path, label, "cannot remove");
+bool PosixFileSystem::removeName(const std::string& path, const FileName& file, bool missingFails) {
+  Walk walk = walker_.startWalk(path, file, "cannot remove");
   int removed = -1;
   walker_.walkTo(walk, [&](Walk& at) {
     removed = walker_.onName(
@@ -256,8 +255,8 @@ void PosixFileSystem::changeDirectory(const std::string& path) {
   const std::string where = path.starts_with('/') ? path
                                                   : joinPath(walker_.shownCurrent(), path) +
                                                         " in " + (current.empty() ? "." : current);
-  const FileLabel label("directory", where);
-  Walk walk = walker_.startWalk(path, label, "cannot enter");
+  const FileName directory("directory", where);
+  Walk walk = walker_.startWalk(path, directory, "cannot enter");
   if (walker_.shownCurrent().empty() && !path.starts_with('/'))
     walk.after = "; a run starts in the game's directory, or in the one named with -C";
   walker_.walkTo(walk, [this](Walk& at) { return walker_.enter(at); });
@@ -272,8 +271,8 @@ void PosixFileSystem::returnToStart() {
 }
 
 std::optional<FoundDirectory> PosixFileSystem::openDirectory(const std::string& path,
-                                                             const FileLabel& label) {
-  Walk walk = walker_.startWalk(path, label, "cannot list");
+                                                             const FileName& file) {
+  Walk walk = walker_.startWalk(path, file, "cannot list");
   walk.absentEnds = true;
   walker_.walkTo(walk, [this](Walk& at) { return walker_.enter(at); });
   if (walk.absent) return std::nullopt;

@@ -33,23 +33,23 @@ class PosixFileSystem : public FileSystem {
   explicit PosixFileSystem(std::optional<RootTrust> trust = std::nullopt);
 
   std::unique_ptr<SequentialFile> openSequential(const std::string& path,
-                                                 const FileLabel& label) override;
+                                                 const FileName& file) override;
   std::unique_ptr<SequentialFile> openOwnFile(const std::string& path,
-                                              const FileLabel& label) override;
+                                              const FileName& file) override;
   std::unique_ptr<PositionedFile> openPositioned(const std::string& path,
-                                                 const FileLabel& label) override;
+                                                 const FileName& file) override;
   std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
-                                               const FileLabel& label) override;
+                                               const FileName& file) override;
   /// Replaces `path` as replaceFile does, with a file of the run's own that lives a moment (the
   /// listing): a symbolic link there is replaced by name, never followed, and commit does not
   /// wait for the disk.
-  std::unique_ptr<ReplacementFile> replaceOwnFile(const std::string& path, const FileLabel& label);
+  std::unique_ptr<ReplacementFile> replaceOwnFile(const std::string& path, const FileName& file);
   std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
-                                                   const FileLabel& label) override;
-  FileIdentity identifyReplacement(const std::string& path, const FileLabel& label,
+                                                   const FileName& file) override;
+  FileIdentity identifyReplacement(const std::string& path, const FileName& file,
                                    bool exactNames) override;
-  void removeFile(const std::string& path, const FileLabel& label) override;
-  bool removeFileIfPresent(const std::string& path, const FileLabel& label) override;
+  void removeFile(const std::string& path, const FileName& file) override;
+  bool removeFileIfPresent(const std::string& path, const FileName& file) override;
   std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) override;
   /// A failure names the directory it looked in.
   void changeDirectory(const std::string& path) override;
@@ -58,7 +58,7 @@ class PosixFileSystem : public FileSystem {
   /// The directory `path`, walked as every path is: under the root rule a link on its way that
   /// root does not own is refused. Nothing when it, or a directory on its way, is missing or no
   /// directory.
-  std::optional<FoundDirectory> openDirectory(const std::string& path, const FileLabel& label);
+  std::optional<FoundDirectory> openDirectory(const std::string& path, const FileName& file);
   /// What stat tells of `name` in the open directory `directory`, following a link there by the
   /// same rule; -1 and errno on failure.
   int statusIn(int directory, const std::string& name, struct stat& status) const;
@@ -66,17 +66,17 @@ class PosixFileSystem : public FileSystem {
  private:
   /// Opens `path` to read; with `trusted`, refuses a file that the run's RootTrust does not
   /// hold for.
-  std::unique_ptr<SequentialFile> openForReading(const std::string& path, const FileLabel& label,
+  std::unique_ptr<SequentialFile> openForReading(const std::string& path, const FileName& file,
                                                  bool linkIsRefused, bool trusted);
   /// How a replacement finds its target.
   struct Replacing {
     bool ownFile = false;     // the run's own file: a link there is replaced, never followed
     bool exactNames = false;  // a host path as given: no letter-case lookup
   };
-  std::unique_ptr<ReplacementFile> replace(const std::string& path, const FileLabel& label,
+  std::unique_ptr<ReplacementFile> replace(const std::string& path, const FileName& file,
                                            Replacing how);
   /// Removes the name `path`; false for a missing file unless `missingFails`.
-  bool removeName(const std::string& path, const FileLabel& label, bool missingFails);
+  bool removeName(const std::string& path, const FileName& file, bool missingFails);
 
   /// What the last name of a walk to be replaced stands for.
   struct Target {

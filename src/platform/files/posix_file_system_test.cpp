@@ -237,7 +237,7 @@ TEST_F(PosixFileSystemTest, IdentifiesAReplacementsTargetAsTheReplacementFindsIt
   };
   const FileIdentity existing = files.identifyReplacement("GFILES/topten.ans", "bulletin", false);
   EXPECT_TRUE(existing.exists);
-  EXPECT_EQ(existing.shownPath, "gfiles/TOPTEN.ANS");
+  EXPECT_EQ(existing.foundPath, "gfiles/TOPTEN.ANS");
   EXPECT_EQ(existing.file, key("gfiles/TOPTEN.ANS"));
   EXPECT_EQ(existing.directory, key("gfiles"));
   EXPECT_EQ(existing.writeError, 0);
@@ -253,9 +253,9 @@ TEST_F(PosixFileSystemTest, IdentifiesAReplacementsTargetAsTheReplacementFindsIt
     EXPECT_FALSE(created.exists) << path;
     EXPECT_EQ(created.directory, key("gfiles"));
     EXPECT_EQ(created.name, fs::path(path).filename());
-    EXPECT_EQ(created.directoryShown, "gfiles");
+    EXPECT_EQ(created.directoryPath, "gfiles");
   }
-  EXPECT_EQ(files.identifyReplacement("x.txt", "bulletin", false).directoryShown, ".");
+  EXPECT_EQ(files.identifyReplacement("x.txt", "bulletin", false).directoryPath, ".");
   EXPECT_EQ(get("gfiles/TOPTEN.ANS"), "old");
   EXPECT_FALSE(fs::exists("gfiles/NEW.ASC"));
 }

@@ -20,28 +20,27 @@ namespace {
 
 class PosixSequentialFile : public SequentialFile {
  public:
-  PosixSequentialFile(FileDescriptor fd, std::string_view kind, std::string path)
-      : fd_(std::move(fd)), path_(std::move(path)), label_(std::string(kind) + " " + path_) {}
+  PosixSequentialFile(FileDescriptor fd, FileName file)
+      : fd_(std::move(fd)), file_(std::move(file)) {}
 
   std::size_t read(char* buffer, std::size_t size) override {
     for (;;) {
       const ssize_t got = ::read(fd_.get(), buffer, size);
       if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) failWithSystemError("cannot read", label_, errno);
+      if (errno != EINTR) failWithSystemError("cannot read", file_.described(), errno);
     }
   }
-  const std::string& path() const override { return path_; }
+  const std::string& path() const override { return file_.written; }
 
  private:
   FileDescriptor fd_;
-  std::string path_;
-  std::string label_;
+  FileName file_;
 };
 
 class PosixPositionedFile : public PositionedFile {
  public:
-  PosixPositionedFile(FileDescriptor fd, std::string_view kind, std::string path)
-      : fd_(std::move(fd)), kind_(kind), path_(std::move(path)) {}
+  PosixPositionedFile(FileDescriptor fd, FileName file)
+      : fd_(std::move(fd)), file_(std::move(file)) {}
 
   std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override {
     std::size_t done = 0;
@@ -57,13 +56,13 @@ class PosixPositionedFile : public PositionedFile {
     }
     return done;
   }
-  const std::string& path() const override { return path_; }
+  const std::string& path() const override { return file_.written; }
 
  private:
   /// A read at an offset fails for what is not a regular file (ESPIPE for a FIFO or a terminal,
   /// EISDIR for a directory), so the kind of file is asked only then, not once per player.
   [[noreturn]] void failUnreadable(int error) const {
-    const std::string named = kind_ + " " + path_;
+    const std::string named = file_.described();
     struct stat status;
     if (fstat(fd_.get(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
       throw RunFailure("cannot read " + named + ": not a regular file");
@@ -71,9 +70,7 @@ class PosixPositionedFile : public PositionedFile {
   }
 
   FileDescriptor fd_;
-  // Kept apart and joined only for a failure: one file of many thousands, each opened once.
-  std::string kind_;
-  std::string path_;
+  FileName file_;  // described only for a failure: one file of many thousands, each opened once
 };
 
 bool lacksUnnamedFiles(int error) {
@@ -97,10 +94,10 @@ void takeOwnerOfReplaced(int fd, const ReplacementOptions& options) {
 class PosixReplacementFile : public ReplacementFile {
  public:
   PosixReplacementFile(FileDescriptor directory, std::string name, mode_t mode,
-                       ReplacementOptions options, std::string label)
+                       ReplacementOptions options, FileName file)
       : directory_(std::move(directory)),
         target_(std::move(name)),
-        label_(std::move(label)),
+        file_(std::move(file)),
         options_(options) {
     if (options_.removeLeftovers) removeAbandonedTemporaries(directory_.get());
     fd_ = FileDescriptor(openat(directory_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
@@ -119,7 +116,7 @@ class PosixReplacementFile : public ReplacementFile {
 
   void write(std::string_view bytes) override {
     try {
-      writeAll(fd_.get(), bytes, label_);
+      writeAll(fd_.get(), bytes, file_);
     } catch (const RunFailure&) {
       removeTemporary();
       throw;
@@ -161,7 +158,7 @@ class PosixReplacementFile : public ReplacementFile {
         return holdTemporary(name);
       if (!fd_.valid() && errno != EEXIST) failInDirectory("cannot create");
     }
-    failWithSystemError("cannot create", label_, EEXIST);
+    failWithSystemError("cannot create", file_.described(), EEXIST);
   }
 
   /// Links the unnamed file into the directory under a fresh temporary name.
@@ -197,7 +194,7 @@ class PosixReplacementFile : public ReplacementFile {
   [[noreturn]] void fail(std::string_view operation) {
     const int error = errno;
     removeTemporary();
-    failWithSystemError(operation, label_, error);
+    failWithSystemError(operation, file_.described(), error);
   }
 
   /// As fail, for a call that makes, links or renames a name in the directory: the directory's
@@ -205,7 +202,7 @@ class PosixReplacementFile : public ReplacementFile {
   [[noreturn]] void failInDirectory(std::string_view operation) {
     const int error = errno;
     removeTemporary();
-    failOnPath(operation, label_, error,
+    failOnPath(operation, file_.described(), error,
                {PathBlame::Kind::writingInDirectory, absolutePathOf(directory_.get()), {}});
   }
 
@@ -221,7 +218,7 @@ class PosixReplacementFile : public ReplacementFile {
 
   FileDescriptor directory_;
   std::string target_;
-  std::string label_;
+  FileName file_;
   ReplacementOptions options_;
   std::string temporary_;                           // the temporary name while one exists
   std::optional<FileRemovedOnStop> removedOnStop_;  // while temporary_ is set
@@ -230,41 +227,38 @@ class PosixReplacementFile : public ReplacementFile {
 
 class InPlaceFile : public ReplacementFile {
  public:
-  InPlaceFile(FileDescriptor fd, std::string label)
-      : label_(std::move(label)), fd_(std::move(fd)) {}
+  InPlaceFile(FileDescriptor fd, FileName file) : file_(std::move(file)), fd_(std::move(fd)) {}
 
-  void write(std::string_view bytes) override { writeAll(fd_.get(), bytes, label_); }
+  void write(std::string_view bytes) override { writeAll(fd_.get(), bytes, file_); }
   void commit() override {
-    if (fd_.close() != 0) failWithSystemError("cannot write", label_, errno);
+    if (fd_.close() != 0) failWithSystemError("cannot write", file_.described(), errno);
   }
   void discard() override { fd_.reset(); }
 
  private:
-  std::string label_;
+  FileName file_;
   FileDescriptor fd_;
 };
 
 }  // namespace
 
-std::unique_ptr<SequentialFile> sequentialFile(FileDescriptor fd, std::string_view kind,
-                                               std::string path) {
-  return std::make_unique<PosixSequentialFile>(std::move(fd), kind, std::move(path));
+std::unique_ptr<SequentialFile> sequentialFile(FileDescriptor fd, FileName file) {
+  return std::make_unique<PosixSequentialFile>(std::move(fd), std::move(file));
 }
 
-std::unique_ptr<PositionedFile> positionedFile(FileDescriptor fd, std::string_view kind,
-                                               std::string path) {
-  return std::make_unique<PosixPositionedFile>(std::move(fd), kind, std::move(path));
+std::unique_ptr<PositionedFile> positionedFile(FileDescriptor fd, FileName file) {
+  return std::make_unique<PosixPositionedFile>(std::move(fd), std::move(file));
 }
 
 std::unique_ptr<ReplacementFile> replacementIn(FileDescriptor directory, std::string name,
                                                mode_t mode, ReplacementOptions options,
-                                               std::string label) {
+                                               FileName file) {
   return std::make_unique<PosixReplacementFile>(std::move(directory), std::move(name), mode,
-                                                options, std::move(label));
+                                                options, std::move(file));
 }
 
-std::unique_ptr<ReplacementFile> inPlaceFile(FileDescriptor fd, std::string label) {
-  return std::make_unique<InPlaceFile>(std::move(fd), std::move(label));
+std::unique_ptr<ReplacementFile> inPlaceFile(FileDescriptor fd, FileName file) {
+  return std::make_unique<InPlaceFile>(std::move(fd), std::move(file));
 }
 
 }  // namespace tobulletin

@@ -10,12 +10,10 @@
 
 namespace tobulletin {
 
-// The files PosixFileSystem hands out; a failure names each by `kind` and `path`, or `label`.
+// The files PosixFileSystem hands out; a failure names each as `file`, found on disk.
 
-std::unique_ptr<SequentialFile> sequentialFile(FileDescriptor fd, std::string_view kind,
-                                               std::string path);
-std::unique_ptr<PositionedFile> positionedFile(FileDescriptor fd, std::string_view kind,
-                                               std::string path);
+std::unique_ptr<SequentialFile> sequentialFile(FileDescriptor fd, FileName file);
+std::unique_ptr<PositionedFile> positionedFile(FileDescriptor fd, FileName file);
 
 /// How a replacement is put in place.
 struct ReplacementOptions {
@@ -36,10 +34,10 @@ struct ReplacementOptions {
 /// the target is never seen half-written and a run that dies first leaves nothing beside it.
 std::unique_ptr<ReplacementFile> replacementIn(FileDescriptor directory, std::string name,
                                                mode_t mode, ReplacementOptions options,
-                                               std::string label);
+                                               FileName file);
 
 /// Writes straight into `fd`, open on a device or a FIFO such as /dev/null: such a target cannot be
 /// replaced by renaming, and must never be replaced by a file.
-std::unique_ptr<ReplacementFile> inPlaceFile(FileDescriptor fd, std::string label);
+std::unique_ptr<ReplacementFile> inPlaceFile(FileDescriptor fd, FileName file);
 
 }  // namespace tobulletin

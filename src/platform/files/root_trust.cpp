@@ -53,9 +53,10 @@ RootTrust::Stranger RootTrust::strangerOf(const struct stat& status) const {
   return {};
 }
 
-void RootTrust::refuse(std::string_view kind, const std::string& path, const struct stat& status,
+void RootTrust::refuse(const FileName& file, const struct stat& status,
                        const Stranger& stranger) const {
-  std::string cause = std::string(kind) + " " + path + " " + stranger.problem + " (owner " +
+  const std::string& path = file.written;
+  std::string cause = file.described() + " " + stranger.problem + " (owner " +
                       userName(status.st_uid) + ", group " + groupName(status.st_gid) + ", mode " +
                       modeText(status.st_mode) +
                       "), and a run started as root takes its orders only from what root" +
@@ -90,7 +91,7 @@ void RootTrust::refuseWayTo(int directory, struct stat below) const {
     const bool keptBySticky = !stranger.ownerIsStranger && (status.st_mode & S_ISVTX) &&
                               (below.st_uid == 0 || below.st_uid == owner_);
     if (!stranger.problem.empty() && !keptBySticky)
-      refuse("directory", absolutePathOf(current.get()), status, stranger);
+      refuse({"directory", absolutePathOf(current.get())}, status, stranger);
     below = status;
     current = FileDescriptor(openat(current.get(), "..", kDirectoryHandle));
   }
@@ -105,17 +106,17 @@ void RootTrust::refuseUntrustedStart(int directory) const {
                      " may be written by every account (mode " + modeText(status.st_mode) +
                      "), so it is no board's directory: start the run in the game's directory, "
                      "or name that with -C DIR");
-  if (!stranger.problem.empty()) refuse("start directory", startDirectory_, status, stranger);
+  if (!stranger.problem.empty()) refuse({"start directory", startDirectory_}, status, stranger);
   const FileDescriptor above(openat(directory, "..", kDirectoryHandle));
   if (!above.valid())
     failWithSystemError("cannot check", "the directories above " + startDirectory_, errno);
   refuseWayTo(above.get(), status);
 }
 
-void RootTrust::refuseUntrustedFile(int directory, const struct stat& status, std::string_view kind,
-                                    const std::string& path) const {
+void RootTrust::refuseUntrustedFile(int directory, const struct stat& status,
+                                    const FileName& file) const {
   const Stranger stranger = strangerOf(status);
-  if (!stranger.problem.empty()) refuse(kind, path, status, stranger);
+  if (!stranger.problem.empty()) refuse(file, status, stranger);
   refuseWayTo(directory, status);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_name.h"
+
 namespace tobulletin {
 
 /// What a run started as root takes its orders from: only what root and the board's owner
@@ -29,11 +31,10 @@ class RootTrust {
   /// is not root's and the owner's alone. A start directory that every account may write is
   /// named as no board's directory, and the cause points at -C.
   void refuseUntrustedStart(int directory) const;
-  /// Throws RunFailure when the file of `status`, shown as `kind` and `path`, or a directory on
-  /// the way to it from "/" is not root's and the owner's alone; `directory` is the open
-  /// directory it was found in.
-  void refuseUntrustedFile(int directory, const struct stat& status, std::string_view kind,
-                           const std::string& path) const;
+  /// Throws RunFailure when the file of `status`, named `file` as it stands on disk, or a
+  /// directory on the way to it from "/" is not root's and the owner's alone; `directory` is the
+  /// open directory it was found in.
+  void refuseUntrustedFile(int directory, const struct stat& status, const FileName& file) const;
 
  private:
   /// What lets an account other than root and the owner change the entry of `status`: empty
@@ -46,8 +47,8 @@ class RootTrust {
   Stranger strangerOf(const struct stat& status) const;
   bool isTrustedGroup(gid_t group) const;
   void refuseWayTo(int directory, struct stat below) const;
-  [[noreturn]] void refuse(std::string_view kind, const std::string& path,
-                           const struct stat& status, const Stranger& stranger) const;
+  [[noreturn]] void refuse(const FileName& file, const struct stat& status,
+                           const Stranger& stranger) const;
 
   uid_t owner_;
   std::string startDirectory_;

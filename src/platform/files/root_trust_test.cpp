@@ -53,7 +53,7 @@ TEST(RootTrust, TakesOnlyWhatRootAndTheBoardsOwnerAloneMayChange) {
     const RootTrust trust(c.trusted, "/srv/bbs/threx");
     const int directory = std::string_view(c.directory) == "/" ? top.get() : tmp.get();
     try {
-      trust.refuseUntrustedFile(directory, status, "configuration file", "/srv/bbs/threx/B.CFG");
+      trust.refuseUntrustedFile(directory, status, {"configuration file", "/srv/bbs/threx/B.CFG"});
       EXPECT_EQ(c.problem, "") << "taken";
     } catch (const RunFailure& failure) {
       const std::string cause = failure.what();
@@ -81,7 +81,7 @@ TEST(RootTrust, SaysHowToGoOnWithoutLooseningAnything) {
   };
   for (const auto& c : cases) {
     try {
-      RootTrust(0, "/srv/bbs/threx").refuseUntrustedFile(top.get(), status, "file", c.path);
+      RootTrust(0, "/srv/bbs/threx").refuseUntrustedFile(top.get(), status, {"file", c.path});
       ADD_FAILURE() << c.path << " taken";
     } catch (const RunFailure& failure) {
       EXPECT_EQ(std::string(failure.what()),

@@ -8,12 +8,12 @@
 
 namespace tobulletin {
 
-void writeAll(int fd, std::string_view bytes, std::string_view label) {
+void writeAll(int fd, std::string_view bytes, const FileName& file) {
   while (!bytes.empty()) {
     const ssize_t put = ::write(fd, bytes.data(), bytes.size());
     if (put < 0) {
       if (errno == EINTR) continue;
-      failWithSystemError("cannot write", label, errno);
+      failWithSystemError("cannot write", file.described(), errno);
     }
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }

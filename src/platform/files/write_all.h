@@ -2,10 +2,12 @@
 
 #include <string_view>
 
+#include "base/file_name.h"
+
 namespace tobulletin {
 
 /// Writes every byte of `bytes` to `fd`, through short writes and interruptions. Throws
-/// RunFailure "cannot write <label>: <reason>" when the system refuses.
-void writeAll(int fd, std::string_view bytes, std::string_view label);
+/// RunFailure "cannot write <file>: <reason>" when the system refuses.
+void writeAll(int fd, std::string_view bytes, const FileName& file);
 
 }  // namespace tobulletin
