@@ -5,7 +5,6 @@
 #include "output/cp437.h"
 #include "output/plain_bulletin.h"
 #include "output/print_channel.h"
-#include "platform/files/path_failure.h"
 
 namespace tobulletin {
 namespace {
@@ -35,14 +34,8 @@ class TerminalRows : public PrintChannel {
 }  // namespace
 
 void requireWritableOutputs(const std::vector<PlannedOutput>& outputs) {
-  for (const PlannedOutput& output : outputs) {
-    const FileIdentity& identity = output.identity;
-    if (identity.writeError == 0) continue;
-    const std::string named = output.file.described();
-    if (identity.inPlace) failWithSystemError("cannot write", named, identity.writeError);
-    failOnPath("cannot create", named, identity.writeError,
-               {PathBlame::Kind::writingInDirectory, identity.directoryPath, {}});
-  }
+  for (const PlannedOutput& output : outputs)
+    if (!output.identity.cannotWrite.empty()) throw RunFailure(output.identity.cannotWrite);
 }
 
 void printCheckReport(Console& console, const std::vector<PlannedOutput>& outputs,

@@ -1,7 +1,5 @@
 #include "run/output_plan.h"
 
-#include <cerrno>
-
 #include "base/ascii_case.h"
 #include "base/run_failure.h"
 #include "input/configuration.h"
@@ -14,23 +12,24 @@ using Kind = PlannedOutput::Kind;
 PlannedOutput bulletin(Kind kind, std::string_view kindName, const std::string& written,
                        const std::vector<DriveMapping>& drives) {
   const std::string hostPath = drivePath(written, drives, kindName);
-  return {kind, drivePathName(kindName, written, hostPath), hostPath, false, {}};
+  return {
+      kind, drivePathName(kindName, written, hostPath), hostPath, NameLookup::anyLetterCase, {}};
 }
 
 /// An edition's path is the host's as given, unless it is on a drive letter of the board's.
 PlannedOutput edition(Kind kind, std::string_view kindName, const std::string& path,
                       const std::vector<DriveMapping>& drives) {
   if (hasDriveLetter(path)) return bulletin(kind, kindName, path, drives);
-  return {kind, {kindName, path}, path, true, {}};
+  return {kind, {kindName, path}, path, NameLookup::asWritten, {}};
 }
 
 /// True when writing `later` would replace the file `earlier` names or has just made. A new
 /// name is matched as the letter-case lookup would match it once the earlier file is there.
-bool isOneFile(const FileIdentity& earlier, const FileIdentity& later, bool laterLooksUp) {
+bool isOneFile(const FileIdentity& earlier, const FileIdentity& later, NameLookup laterLookup) {
   if (earlier.exists && later.exists) return earlier.file == later.file;
   if (earlier.directory != later.directory) return false;
-  return laterLooksUp ? equalIgnoringAsciiCase(earlier.name, later.name)
-                      : earlier.name == later.name;
+  return laterLookup == NameLookup::anyLetterCase ? equalIgnoringAsciiCase(earlier.name, later.name)
+                                                  : earlier.name == later.name;
 }
 
 [[noreturn]] void failAsOneFile(const PlannedOutput& output, const std::string& other) {
@@ -49,8 +48,10 @@ ReadFiles readFilesOf(FileSystem& files, const NamedFiles& named) {
   ReadFiles read;
   const std::string host = configurationHostPath(named.configuration, named.drives);
   read.configurationFile = drivePathName("configuration file", named.configuration, host);
-  read.configuration = files.identifyReplacement(host, read.configurationFile, false);
-  read.players = files.identifyReplacement(named.playerDirectory, "player directory", false);
+  read.configuration =
+      files.identifyReplacement(host, read.configurationFile, NameLookup::anyLetterCase);
+  read.players = files.identifyReplacement(named.playerDirectory, "player directory",
+                                           NameLookup::anyLetterCase);
   read.playerDirectory.written = named.playerDirectory;
   return read;
 }
@@ -64,16 +65,15 @@ void requireApart(const std::vector<PlannedOutput>& outputs, const PlannedOutput
     // A device or a FIFO keeps nothing to lose: both outputs go there in turn, as to /dev/null
     // for a board that wants only its HTML edition.
     if (earlier.identity.inPlace && identity.inPlace) continue;
-    if (!isOneFile(earlier.identity, identity, !later.exactNames)) continue;
+    if (!isOneFile(earlier.identity, identity, later.lookup)) continue;
     const bool sameWords = earlier.file.written == later.file.written;
     failAsOneFile(later, sameWords ? std::string(earlier.file.kind) : earlier.file.described());
   }
-  if (isOneFile(read.configuration, identity, !later.exactNames))
+  if (isOneFile(read.configuration, identity, later.lookup))
     failAsOneFile(later, read.configurationFile.described());
   if (read.players.exists && identity.exists && identity.file == read.players.file)
     failAsOneFile(later, read.playerDirectory.described());
-  if (identity.isDirectory)
-    failWithSystemError("cannot create", later.file.at(identity.foundPath).described(), EISDIR);
+  if (!identity.cannotReplace.empty()) throw RunFailure(identity.cannotReplace);
   if (read.players.exists && identity.directory == read.players.file)
     throw RunFailure("the " + later.file.described() + " lies in the " +
                      read.playerDirectory.described() + ", among the player files");
@@ -92,12 +92,12 @@ std::vector<PlannedOutput> planOutputs(FileSystem& files, const NamedFiles& name
   for (PlannedOutput& output : outputs) {
     if (output.hostPath.empty())
       throw RunFailure("cannot create " + output.file.described() + ": its path is empty");
-    output.identity = files.identifyReplacement(output.hostPath, output.file, output.exactNames);
+    output.identity = files.identifyReplacement(output.hostPath, output.file, output.lookup);
   }
   // A board may name one file for both bulletins to keep only one: the plain bulletin, written
   // over the colour one, is what every run has left there, under the colour one's name, so it
   // alone is written, there.
-  if (isOneFile(outputs[0].identity, outputs[1].identity, true) &&
+  if (isOneFile(outputs[0].identity, outputs[1].identity, NameLookup::anyLetterCase) &&
       !(outputs[0].identity.inPlace && outputs[1].identity.inPlace)) {
     outputs[1].hostPath = outputs[0].hostPath;
     outputs[1].identity = outputs[0].identity;

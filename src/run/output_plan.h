@@ -24,9 +24,9 @@ struct NamedFiles {
 struct PlannedOutput {
   enum class Kind { colourBulletin, plainBulletin, htmlEdition, jsonEdition };
   Kind kind;
-  FileName file;            // as the configuration or the command line writes it
-  std::string hostPath;     // what its writer opens
-  bool exactNames = false;  // a host path as given, with no letter-case lookup
+  FileName file;         // as the configuration or the command line writes it
+  std::string hostPath;  // what its writer opens
+  NameLookup lookup;     // asWritten for a host path as given
   FileIdentity identity;
 };
 

@@ -47,7 +47,7 @@ TEST_F(OutputPlanTest, EveryOutputIsFoundInTheOrderWrittenWithItsHostPath) {
   EXPECT_EQ(outputs[1].file.described(), "plain bulletin TOP.ASC");
   EXPECT_TRUE(outputs[1].identity.exists);
   EXPECT_EQ(outputs[2].kind, PlannedOutput::Kind::htmlEdition);
-  EXPECT_TRUE(outputs[2].exactNames);
+  EXPECT_EQ(outputs[2].lookup, NameLookup::asWritten);
   EXPECT_EQ(outputs[3].file.described(), "JSON edition t.json");
   EXPECT_EQ(planOutputs(files, named("TOP.ANS", "TOP.ASC")).size(), 2u);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/run_failure.h"
+#include "platform/files/path_failure.h"
 
 namespace tobulletin::testing {
 namespace {
@@ -104,7 +105,7 @@ std::unique_ptr<ReplacementFile> FakeFileSystem::startReplacement(const std::str
 }
 
 FileIdentity FakeFileSystem::identifyReplacement(const std::string& path, const FileName& file,
-                                                 bool) {
+                                                 NameLookup) {
   log.push_back("identify " + fullPath(path));
   const std::string directory = directoryOf(path, file);
   const auto key = [](const std::string& name) -> FileKey {
@@ -114,11 +115,15 @@ FileIdentity FakeFileSystem::identifyReplacement(const std::string& path, const 
   identity.foundPath = fullPath(path);
   identity.exists = files.contains(identity.foundPath) || directories.contains(identity.foundPath);
   if (identity.exists) identity.file = key(identity.foundPath);
-  identity.isDirectory = directories.contains(identity.foundPath);
+  if (directories.contains(identity.foundPath))
+    identity.cannotReplace =
+        pathFailure("cannot create", file.at(identity.foundPath).described(), EISDIR);
   identity.directory = key(directory);
   identity.name = identity.foundPath.substr(directory.empty() ? 0 : directory.size() + 1);
   identity.directoryPath = directory.empty() ? "." : directory;
-  if (readOnlyDirectories.contains(directory)) identity.writeError = EACCES;
+  if (readOnlyDirectories.contains(directory))
+    identity.cannotWrite = pathFailure("cannot create", missing(file, path), EACCES,
+                                       {PathBlame::Kind::writingInDirectory, directory, {}});
   return identity;
 }
 

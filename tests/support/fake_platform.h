@@ -73,7 +73,7 @@ class FakeFileSystem : public FileSystem {
                                                    const FileName& file) override;
   /// Logged as "identify PATH"; a file's identity is its full path, as the fake has no links.
   FileIdentity identifyReplacement(const std::string& path, const FileName& file,
-                                   bool exactNames) override;
+                                   NameLookup lookup) override;
   void removeFile(const std::string& path, const FileName& file) override;
   /// Logged as "remove if present PATH".
   bool removeFileIfPresent(const std::string& path, const FileName& file) override;

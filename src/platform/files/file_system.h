@@ -54,6 +54,12 @@ class RemovalOnStop {
 /// A file's identity on the machine: its device and inode.
 using FileKey = std::pair<std::uint64_t, std::uint64_t>;
 
+/// How the names of a path are matched on disk.
+enum class NameLookup {
+  anyLetterCase,  // each name in any ASCII letter case: a path as the board writes it
+  asWritten,      // each name exactly as written: a path of the host as the sysop gave it
+};
+
 /// Where a replacement would put its file, found without making or changing anything.
 struct FileIdentity {
   std::string foundPath;      // as it stands on disk, or would, from the start directory
@@ -61,12 +67,13 @@ struct FileIdentity {
   FileKey file{};             // when it exists
   FileKey directory{};        // the directory it lies in, or would be made in
   std::string name;           // its name there: as on disk, or as it would be made
-  std::string directoryPath;  // that directory, from the start directory; absolute when the
-                              // run cannot write there, as the run's cause line names it
-  bool isDirectory = false;   // which no file can replace
+  std::string directoryPath;  // that directory, from the start directory
   bool inPlace = false;       // a device or a FIFO, written where it is and never replaced
-  int writeError = 0;         // why the run could not make it in its directory, or write it in
-                              // place (EACCES, EROFS); 0 when it can
+  std::string cannotReplace;  // why no file can take its place (it is a directory), as the
+                              // replacement's failure reads; empty when one can
+  std::string cannotWrite;    // why the run could not make it in its directory, or write it in
+                              // place (a directory it may not write, a read-only file system),
+                              // as the run's failure would read; empty when it can
 };
 
 /// Everything the run asks of the file system. Paths use '/' and are relative to the current
@@ -98,11 +105,11 @@ class FileSystem {
   /// letter-case lookup.
   virtual std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
                                                            const FileName& file) = 0;
-  /// Finds the file that replaceFile (or replaceHostFile, with `exactNames`) would replace for
-  /// `path`, following links as it would, and changes nothing. Throws RunFailure where the
-  /// replacement would fail on the way (a directory that is missing).
+  /// Finds the file that replaceFile (or replaceHostFile, looking names up `asWritten`) would
+  /// replace for `path`, following links as it would, and changes nothing. Throws RunFailure where
+  /// the replacement would fail on the way (a directory that is missing).
   virtual FileIdentity identifyReplacement(const std::string& path, const FileName& file,
-                                           bool exactNames) = 0;
+                                           NameLookup lookup) = 0;
   /// Removes the name `path`; a symbolic link there is removed, not what it points to.
   virtual void removeFile(const std::string& path, const FileName& file) = 0;
   /// As removeFile; false when there is no such file. Throws on any other failure.

@@ -48,8 +48,8 @@ std::string blamed(const PathBlame& blame, int error) {
 
 }  // namespace
 
-void failOnPath(std::string_view operation, std::string_view named, int error,
-                const PathBlame& blame, std::string_view after) {
+std::string pathFailure(std::string_view operation, std::string_view named, int error,
+                        const PathBlame& blame, std::string_view after) {
   std::string message(operation);
   message += ' ';
   message += named;
@@ -57,7 +57,12 @@ void failOnPath(std::string_view operation, std::string_view named, int error,
   if (const std::string what = blamed(blame, error); !what.empty()) message += what + ": ";
   message += systemReason(error);
   message += after;
-  throw RunFailure(message);
+  return message;
+}
+
+void failOnPath(std::string_view operation, std::string_view named, int error,
+                const PathBlame& blame, std::string_view after) {
+  throw RunFailure(pathFailure(operation, named, error, blame, after));
 }
 
 std::string absolutePathOf(int directory) {

@@ -20,10 +20,14 @@ struct PathBlame {
   std::string name;
 };
 
-/// Throws the RunFailure "<operation> <named>: <what is blamed>: <strerror(error)><after>", from
-/// the errno of the call that failed. A directory is blamed for a creation only for the errors
-/// that its permissions or its file system give (EACCES, EPERM, EROFS); for any other error,
-/// and where the directory's path cannot be told, the file is.
+/// The cause "<operation> <named>: <what is blamed>: <strerror(error)><after>", from the errno
+/// of the call that failed. A directory is blamed for a creation only for the errors that its
+/// permissions or its file system give (EACCES, EPERM, EROFS); for any other error, and where
+/// the directory's path cannot be told, the file is.
+std::string pathFailure(std::string_view operation, std::string_view named, int error,
+                        const PathBlame& blame = {}, std::string_view after = {});
+
+/// Throws the RunFailure of pathFailure.
 [[noreturn]] void failOnPath(std::string_view operation, std::string_view named, int error,
                              const PathBlame& blame = {}, std::string_view after = {});
 

@@ -100,9 +100,9 @@ void PathWalker::fail(const Walk& walk, int error, bool found) const {
 }
 
 Walk PathWalker::startWalk(const std::string& path, const FileName& file,
-                           std::string_view operation, bool exactNames) {
+                           std::string_view operation, NameLookup lookup) {
   Walk walk(path, file, operation);
-  walk.exactNames = exactNames;
+  walk.exactNames = lookup == NameLookup::asWritten;
   if (path.starts_with('/')) {
     walk.moveTo(FileDescriptor(open("/", kDirectoryFlags)));
     walk.shown = "/";

@@ -87,7 +87,7 @@ class PathWalker {
   /// The walk of `path`, from "/" when it is absolute and from the current directory when not;
   /// a failure on the way reads "<operation> <file>: <reason>".
   Walk startWalk(const std::string& path, const FileName& file, std::string_view operation,
-                 bool exactNames = false);
+                 NameLookup lookup = NameLookup::anyLetterCase);
   /// Walks every name of `walk` in one loop: each but the last is entered as a directory (see
   /// enter), and the last is handed to `atLast(walk)`, which deals with it or answers that it
   /// is a link to follow. A link's target takes its place among the names still to walk. The

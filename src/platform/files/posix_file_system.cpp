@@ -108,7 +108,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string&
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceHostFile(const std::string& path,
                                                                   const FileName& file) {
-  return replace(path, file, {.exactNames = true});
+  return replace(path, file, {.lookup = NameLookup::asWritten});
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceOwnFile(const std::string& path,
@@ -119,7 +119,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replaceOwnFile(const std::stri
 std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& path,
                                                           const FileName& file, Replacing how) {
   failOnEmptyLastName(path, file);
-  Walk walk = walker_.startWalk(path, file, "cannot create", how.exactNames);
+  Walk walk = walker_.startWalk(path, file, "cannot create", how.lookup);
   const Target target = findTarget(walk, how.ownFile);
   const FileName found = walker_.foundName(walk, target.name);
   const std::string named = found.described();
@@ -199,9 +199,9 @@ PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {
 }
 
 FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const FileName& file,
-                                                  bool exactNames) {
+                                                  NameLookup lookup) {
   failOnEmptyLastName(path, file);
-  Walk walk = walker_.startWalk(path, file, "cannot create", exactNames);
+  Walk walk = walker_.startWalk(path, file, "cannot create", lookup);
   const Target target = findTarget(walk, false);
   FileIdentity identity;
   identity.foundPath = walker_.foundPath(walk, target.name);
@@ -213,16 +213,23 @@ FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const
   identity.directory = fileKeyOf(directory);
   identity.exists = target.existing.has_value();
   if (identity.exists) identity.file = fileKeyOf(*target.existing);
-  identity.isDirectory = identity.exists && S_ISDIR(target.existing->st_mode);
+  if (identity.exists && S_ISDIR(target.existing->st_mode))
+    identity.cannotReplace =
+        pathFailure("cannot create", walker_.foundName(walk, target.name).described(), EISDIR);
   // A device or a FIFO is written in place; any other file is made anew in its directory.
   identity.inPlace =
       identity.exists && !S_ISREG(target.existing->st_mode) && !S_ISDIR(target.existing->st_mode);
   const char* written = identity.inPlace ? target.name.c_str() : ".";
   if (faccessat(walk.directory, written, W_OK, AT_EACCESS) != 0) {
-    identity.writeError = errno;
-    // Named as the run's own failure would name it.
-    if (std::string absolute = absolutePathOf(walk.directory); !absolute.empty())
-      identity.directoryPath = std::move(absolute);
+    const int error = errno;
+    // Worded as the run's own failure would word it, the directory absolute where it can be told.
+    const std::string named = walker_.writtenName(walk).described();
+    std::string blamed = absolutePathOf(walk.directory);
+    if (blamed.empty()) blamed = identity.directoryPath;
+    identity.cannotWrite = identity.inPlace
+                               ? pathFailure("cannot write", named, error)
+                               : pathFailure("cannot create", named, error,
+                                             {PathBlame::Kind::writingInDirectory, blamed, {}});
   }
   return identity;
 }

@@ -47,7 +47,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
                                                    const FileName& file) override;
   FileIdentity identifyReplacement(const std::string& path, const FileName& file,
-                                   bool exactNames) override;
+                                   NameLookup lookup) override;
   void removeFile(const std::string& path, const FileName& file) override;
   bool removeFileIfPresent(const std::string& path, const FileName& file) override;
   std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) override;
@@ -70,8 +70,8 @@ class PosixFileSystem : public FileSystem {
                                                  bool linkIsRefused, bool trusted);
   /// How a replacement finds its target.
   struct Replacing {
-    bool ownFile = false;     // the run's own file: a link there is replaced, never followed
-    bool exactNames = false;  // a host path as given: no letter-case lookup
+    bool ownFile = false;  // the run's own file: a link there is replaced, never followed
+    NameLookup lookup = NameLookup::anyLetterCase;
   };
   std::unique_ptr<ReplacementFile> replace(const std::string& path, const FileName& file,
                                            Replacing how);

@@ -235,27 +235,35 @@ TEST_F(PosixFileSystemTest, IdentifiesAReplacementsTargetAsTheReplacementFindsIt
     EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
     return FileKey{status.st_dev, status.st_ino};
   };
-  const FileIdentity existing = files.identifyReplacement("GFILES/topten.ans", "bulletin", false);
+  const FileIdentity existing =
+      files.identifyReplacement("GFILES/topten.ans", "bulletin", NameLookup::anyLetterCase);
   EXPECT_TRUE(existing.exists);
   EXPECT_EQ(existing.foundPath, "gfiles/TOPTEN.ANS");
   EXPECT_EQ(existing.file, key("gfiles/TOPTEN.ANS"));
   EXPECT_EQ(existing.directory, key("gfiles"));
-  EXPECT_EQ(existing.writeError, 0);
+  EXPECT_EQ(existing.cannotWrite, "");
+  EXPECT_EQ(existing.cannotReplace, "");
+  EXPECT_EQ(
+      files.identifyReplacement("GFILES", "bulletin", NameLookup::anyLetterCase).cannotReplace,
+      "cannot create bulletin gfiles: Is a directory");
   // A link is followed to the file that a replacement would replace.
-  const FileIdentity linked = files.identifyReplacement("colour.link", "bulletin", false);
+  const FileIdentity linked =
+      files.identifyReplacement("colour.link", "bulletin", NameLookup::anyLetterCase);
   EXPECT_TRUE(linked.exists);
   EXPECT_EQ(linked.file, existing.file);
   EXPECT_EQ(linked.name, "TOPTEN.ANS");
   // A new file, and a host path as given, which finds no file in another letter case.
-  for (const bool exactNames : {false, true}) {
-    const std::string path = exactNames ? "gfiles/topten.ans" : "gfiles/NEW.ASC";
-    const FileIdentity created = files.identifyReplacement(path, "bulletin", exactNames);
+  for (const NameLookup lookup : {NameLookup::anyLetterCase, NameLookup::asWritten}) {
+    const std::string path =
+        lookup == NameLookup::asWritten ? "gfiles/topten.ans" : "gfiles/NEW.ASC";
+    const FileIdentity created = files.identifyReplacement(path, "bulletin", lookup);
     EXPECT_FALSE(created.exists) << path;
     EXPECT_EQ(created.directory, key("gfiles"));
     EXPECT_EQ(created.name, fs::path(path).filename());
     EXPECT_EQ(created.directoryPath, "gfiles");
   }
-  EXPECT_EQ(files.identifyReplacement("x.txt", "bulletin", false).directoryPath, ".");
+  EXPECT_EQ(files.identifyReplacement("x.txt", "bulletin", NameLookup::anyLetterCase).directoryPath,
+            ".");
   EXPECT_EQ(get("gfiles/TOPTEN.ANS"), "old");
   EXPECT_FALSE(fs::exists("gfiles/NEW.ASC"));
 }
