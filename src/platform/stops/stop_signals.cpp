@@ -13,22 +13,15 @@
 namespace tobulletin {
 namespace {
 
-// What the guards hold lives in fixed storage that the handler reads. Each guard fills its
-// slot and then publishes it with a release store; the handler reads the flag with acquire, so
-// it never sees half a name or half the modes. Only the main flow of the program writes them.
+// The child and the terminal's modes live in fixed storage that the handler reads. Each guard
+// fills it and then publishes it with a release store; the handler reads the flag with acquire,
+// so it never sees half the modes. The files to remove are a list of their guards, changed only
+// while the stop signals are held, so the handler always finds it whole. Only the main flow of
+// the program writes them.
 static_assert(std::atomic<bool>::is_always_lock_free);
 static_assert(std::atomic<pid_t>::is_always_lock_free);
 
-constexpr std::size_t kFileSlots = 4;
-constexpr std::size_t kLongestName = 256;  // a name of up to 255 bytes and its zero byte
-constexpr std::size_t kNoSlot = kFileSlots;
-
-struct FileSlot {
-  std::atomic<bool> filled{false};
-  int directory = AT_FDCWD;
-  char name[kLongestName] = {};
-};
-std::array<FileSlot, kFileSlots> fileSlots;
+FileRemovedOnStop* guardedFiles = nullptr;
 
 std::atomic<pid_t> guardedChild{0};
 
@@ -75,9 +68,7 @@ void endChild(pid_t child) {
 void undoGuarded() {
   if (terminalGuarded.load(std::memory_order_acquire)) tcsetattr(terminal, TCSANOW, &terminalModes);
   if (const pid_t child = guardedChild.load(std::memory_order_acquire); child > 0) endChild(child);
-  for (FileSlot& file : fileSlots) {
-    if (file.filled.load(std::memory_order_acquire)) unlinkat(file.directory, file.name, 0);
-  }
+  FileRemovedOnStop::removeAllGuarded();
 }
 
 /// Appends `text` to the line at `used`, as far as it fits.
@@ -122,6 +113,11 @@ void stopNow(int number) {
 
 }  // namespace
 
+void FileRemovedOnStop::removeAllGuarded() {
+  for (const FileRemovedOnStop* file = guardedFiles; file != nullptr; file = file->next_)
+    unlinkat(file->directory_, file->name_.c_str(), 0);
+}
+
 void failWritesOverTheSizeLimit() {
   signal(SIGXFSZ, SIG_IGN);
 }
@@ -139,22 +135,20 @@ void stopCleanlyOnTermination(const char* program) {
   }
 }
 
-FileRemovedOnStop::FileRemovedOnStop(int directory, std::string_view name) : slot_(kNoSlot) {
-  if (name.size() >= kLongestName) return;
-  for (std::size_t slot = 0; slot < kFileSlots; ++slot) {
-    FileSlot& file = fileSlots[slot];
-    if (file.filled.load(std::memory_order_relaxed)) continue;
-    file.directory = directory;
-    std::memcpy(file.name, name.data(), name.size());
-    file.name[name.size()] = '\0';
-    file.filled.store(true, std::memory_order_release);
-    slot_ = slot;
-    return;
-  }
+FileRemovedOnStop::FileRemovedOnStop(int directory, std::string_view name)
+    : directory_(directory), name_(name) {
+  const StopSignalsHeld held;
+  next_ = guardedFiles;
+  guardedFiles = this;
 }
 
 FileRemovedOnStop::~FileRemovedOnStop() {
-  if (slot_ != kNoSlot) fileSlots[slot_].filled.store(false, std::memory_order_release);
+  const StopSignalsHeld held;
+  for (FileRemovedOnStop** link = &guardedFiles; *link != nullptr; link = &(*link)->next_) {
+    if (*link != this) continue;
+    *link = next_;
+    return;
+  }
 }
 
 ChildEndedOnStop::ChildEndedOnStop(pid_t child) {

@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tobulletin {
@@ -22,8 +23,8 @@ void failWritesOverTheSizeLimit();
 void stopCleanlyOnTermination(const char* program);
 
 /// Has a stop remove `name` in the open `directory` (or AT_FDCWD) while the guard lives; the
-/// directory must stay open as long. A name too long to keep, or one beyond the few slots, is
-/// left to the next run's clean-up.
+/// directory must stay open as long. Any number of guards may live at once, with names of any
+/// length: each is a link of a list that the handler walks.
 class FileRemovedOnStop {
  public:
   FileRemovedOnStop(int directory, std::string_view name);
@@ -31,8 +32,13 @@ class FileRemovedOnStop {
   FileRemovedOnStop(const FileRemovedOnStop&) = delete;
   FileRemovedOnStop& operator=(const FileRemovedOnStop&) = delete;
 
+  /// What a stop does with the guards: removes every file they hold. Safe in a signal handler.
+  static void removeAllGuarded();
+
  private:
-  std::size_t slot_;
+  int directory_;
+  std::string name_;
+  FileRemovedOnStop* next_ = nullptr;
 };
 
 /// Has a stop end `child` (SIGTERM, then SIGKILL after two seconds) and reap it while the guard
