@@ -14,6 +14,16 @@ inline std::string hostPath(std::string path) {
   return path;
 }
 
+/// `name` after `directory`, with one '/' between them.
+inline std::string joinPath(std::string_view directory, std::string_view name) {
+  std::string joined;
+  joined.reserve(directory.size() + 1 + name.size());
+  joined += directory;
+  if (!directory.empty() && directory.back() != '/') joined += '/';
+  joined += name;
+  return joined;
+}
+
 /// The names of `path` between its '/'s, in order: empty names and "." say nothing and are left
 /// out, ".." stays. They lie within `path`.
 inline std::vector<std::string_view> pathNames(std::string_view path) {

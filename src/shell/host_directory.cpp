@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/host_path.h"
 #include "base/run_failure.h"
 #include "base/shown_bytes.h"
-#include "platform/files/path_walk.h"
 
 namespace tobulletin {
 namespace {
@@ -31,9 +31,9 @@ constexpr char kStandIn = '_';
 
 }  // namespace
 
-HostDirectory::HostDirectory(PosixFileSystem& files, const std::string& path)
+HostDirectory::HostDirectory(DirectoryLister& files, const std::string& path)
     : files_(&files), path_(path) {
-  std::optional<FoundDirectory> found = files.openDirectory(path, {"directory", path});
+  std::optional<FoundDirectory> found = files.openDirectory(path);
   if (!found) return;
   path_ = std::move(found->path);
   reader_.emplace(found->fd.get());
@@ -49,16 +49,12 @@ std::optional<std::string_view> HostDirectory::nextName() {
 }
 
 std::optional<EntryStatus> HostDirectory::statusOf(const std::string& name) {
-  struct stat status;
   if (!reader_) return std::nullopt;
-  if (files_->statusIn(reader_->descriptor(), name, status) != 0) {
-    // Only a name that went between the reading and the stat is left out; any other failure
-    // (a link loop, a size or time too large for this build) would drop a player unseen.
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    failWithSystemError("cannot look up entry", joinPath(path_, name), errno);
-  }
-  return EntryStatus{S_ISDIR(status.st_mode), static_cast<std::uint64_t>(status.st_size),
-                     localTimeOf(status.st_mtim)};
+  const std::optional<struct stat> status =
+      files_->entryStatus(reader_->descriptor(), name, {"entry", joinPath(path_, name)});
+  if (!status) return std::nullopt;
+  return EntryStatus{S_ISDIR(status->st_mode), static_cast<std::uint64_t>(status->st_size),
+                     localTimeOf(status->st_mtim)};
 }
 
 std::uint64_t HostDirectory::bytesFree() const {

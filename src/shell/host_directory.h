@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/directory_lister.h"
 #include "platform/files/directory_reader.h"
-#include "platform/files/posix_file_system.h"
 #include "shell/dir_listing.h"
 
 namespace tobulletin {
@@ -18,7 +18,7 @@ class HostDirectory : public ListedDirectory {
  public:
   /// The directory `path`, walked by `files`. A directory that does not exist has no names;
   /// throws RunFailure when it cannot be reached or read.
-  HostDirectory(PosixFileSystem& files, const std::string& path);
+  HostDirectory(DirectoryLister& files, const std::string& path);
 
   bool exists() const { return reader_.has_value(); }
   /// Where the directory stands, from the start directory; the path as given when it is missing.
@@ -31,7 +31,7 @@ class HostDirectory : public ListedDirectory {
   std::optional<EntryStatus> statusOf(const std::string& name) override;
 
  private:
-  PosixFileSystem* files_;
+  DirectoryLister* files_;
   std::string path_;
   std::optional<DirectoryReader> reader_;
 };

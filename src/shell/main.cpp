@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/host_path.h"
 #include "base/program_name.h"
 #include "base/run_failure.h"
 #include "output/output_channel.h"
@@ -31,7 +32,7 @@ constexpr const char* kUsage = "Usage: tobulletin-shell /C \"dir PATTERN [>FILE]
 
 /// The directory a dir command lists. "dir users" lists what users holds, as "dir users\*.*"
 /// does, and then matches every name: `namePattern` becomes empty.
-HostDirectory listedDirectoryOf(const DirCommand& command, PosixFileSystem& files,
+HostDirectory listedDirectoryOf(const DirCommand& command, DirectoryLister& files,
                                 std::string& namePattern) {
   if (!namePattern.empty() && !hasWildcard(namePattern)) {
     HostDirectory named(files,
@@ -54,13 +55,13 @@ class StandardOutput : public ReplacementFile {
   void discard() override {}
 };
 
-std::unique_ptr<ReplacementFile> outputFor(const DirCommand& command, PosixFileSystem& files) {
+std::unique_ptr<ReplacementFile> outputFor(const DirCommand& command, DirectoryLister& files) {
   if (!command.outputPath) return std::make_unique<StandardOutput>();
   return files.replaceOwnFile(*command.outputPath, "output file");
 }
 
 /// Writes the listing line by line through one block, so that it is never held whole.
-void writeListing(const DirCommand& command, PosixFileSystem& files) {
+void writeListing(const DirCommand& command, DirectoryLister& files) {
   std::string namePattern = command.namePattern;
   HostDirectory directory = listedDirectoryOf(command, files, namePattern);
   const std::vector<ListedName> names = matchingNames(NamePattern(namePattern), directory);

@@ -9,11 +9,11 @@
 #include <string>
 #include <thread>
 
+#include "base/host_path.h"
 #include "base/program_name.h"
 #include "base/run_failure.h"
 #include "platform/files/file_lock.h"
 #include "platform/files/path_failure.h"
-#include "platform/files/path_walk.h"
 #include "platform/files/temporary_name.h"
 #include "platform/user_database.h"
 

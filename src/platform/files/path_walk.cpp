@@ -36,15 +36,6 @@ bool holdsKernelsLinks(int directory) {
 
 }  // namespace
 
-std::string joinPath(const std::string& directory, std::string_view name) {
-  std::string joined;
-  joined.reserve(directory.size() + 1 + name.size());
-  joined += directory;
-  if (!directory.empty() && directory.back() != '/') joined += '/';
-  joined += name;
-  return joined;
-}
-
 bool isSingleName(std::string_view path) {
   return !path.empty() && path != "." && path.find('/') == std::string_view::npos;
 }

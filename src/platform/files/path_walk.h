@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/host_path.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/file_system.h"
 #include "platform/files/name_index.h"
@@ -19,9 +20,6 @@
 namespace tobulletin {
 
 inline constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-
-/// `name` after `directory`, with one '/' between them.
-std::string joinPath(const std::string& directory, std::string_view name);
 
 /// True when `path` is a single name in the current directory, such as a player file's: no
 /// directory to enter and nothing to build for a walk. "." and the empty path name the

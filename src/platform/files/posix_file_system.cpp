@@ -277,17 +277,23 @@ void PosixFileSystem::returnToStart() {
   walker_.changedDirectory(startKey_, "");
 }
 
-std::optional<FoundDirectory> PosixFileSystem::openDirectory(const std::string& path,
-                                                             const FileName& file) {
-  Walk walk = walker_.startWalk(path, file, "cannot list");
+std::optional<FoundDirectory> PosixFileSystem::openDirectory(const std::string& path) {
+  const FileName directory("directory", path);
+  Walk walk = walker_.startWalk(path, directory, "cannot list");
   walk.absentEnds = true;
   walker_.walkTo(walk, [this](Walk& at) { return walker_.enter(at); });
   if (walk.absent) return std::nullopt;
   return FoundDirectory{std::move(walk.owned), walk.shown.empty() ? "." : walk.shown};
 }
 
-int PosixFileSystem::statusIn(int directory, const std::string& name, struct stat& status) const {
-  return walker_.statusIn(directory, name.c_str(), status);
+std::optional<struct stat> PosixFileSystem::entryStatus(int directory, const std::string& name,
+                                                        const FileName& entry) const {
+  struct stat status;
+  if (walker_.statusIn(directory, name.c_str(), status) == 0) return status;
+  // Only an entry that went between the reading and the stat is left out; any other failure
+  // (a link loop, a size or time too large for this build) would drop a player unseen.
+  if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+  failWithSystemError("cannot look up", entry.described(), errno);
 }
 
 namespace {

@@ -42,8 +42,8 @@ TEST_F(PosixFileSystemTest, ResolvesEachComponentIgnoringCase) {
             "Board/users/kestrel.dat");
   EXPECT_EQ(files.openSequential("BOARD/USERS/MARA.DAT", "test file")->path(),
             "Board/users/mara.dat");
-  EXPECT_EQ(files.openDirectory("BOARD/USERS", "directory")->path, "Board/users");
-  EXPECT_FALSE(files.openDirectory("BOARD/NEW/X", "directory"));
+  EXPECT_EQ(files.openDirectory("BOARD/USERS")->path, "Board/users");
+  EXPECT_FALSE(files.openDirectory("BOARD/NEW/X"));
   EXPECT_EQ(readAll(*files.openSequential("board/USERS/Mara.DAT", "test file")), "m");
 }
 
