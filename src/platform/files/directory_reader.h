@@ -13,8 +13,9 @@ namespace tobulletin {
 /// out.
 class DirectoryReader {
  public:
-  /// Reads the directory that `directory` refers to (AT_FDCWD: the current one); an O_PATH
-  /// descriptor will do. See error() for whether it could be opened.
+  /// Reads the directory that `directory` refers to (AT_FDCWD: the current one); a handle that
+  /// only names it (linuxOnly::kDirectoryHandle) will do. See error() for whether it could be
+  /// opened.
   explicit DirectoryReader(int directory);
 
   /// The next name; nothing after the last, or when reading fails (error() then tells why).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/run_failure.h"
+#include "platform/linux_only.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {
@@ -68,10 +69,7 @@ void failOnPath(std::string_view operation, std::string_view named, int error,
 std::string absolutePathOf(int directory) {
   std::vector<char> buffer(PATH_MAX);
   if (directory == AT_FDCWD) return getcwd(buffer.data(), buffer.size()) ? buffer.data() : "";
-  const std::string self = "/proc/self/fd/" + std::to_string(directory);
-  const ssize_t length = readlink(self.c_str(), buffer.data(), buffer.size());
-  if (length <= 0 || buffer[0] != '/') return {};
-  return std::string(buffer.data(), static_cast<std::size_t>(length));
+  return linuxOnly::procSelfLink("fd/" + std::to_string(directory)).value_or("");
 }
 
 std::string modeText(mode_t mode) {

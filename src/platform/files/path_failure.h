@@ -32,7 +32,7 @@ std::string pathFailure(std::string_view operation, std::string_view named, int 
                              const PathBlame& blame = {}, std::string_view after = {});
 
 /// The absolute path of the open directory `directory` (AT_FDCWD: the current one); empty where
-/// the system cannot tell (no /proc). Read only for a failure.
+/// the system cannot tell (see linuxOnly::procSelfLink). Read only for a failure.
 std::string absolutePathOf(int directory);
 
 /// The permission bits of `mode` as chmod takes them, "0644", for a cause that names them.

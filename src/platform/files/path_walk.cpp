@@ -1,9 +1,7 @@
 #include "platform/files/path_walk.h"
 
 #include <limits.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <vector>
@@ -12,6 +10,7 @@
 #include "base/run_failure.h"
 #include "platform/files/directory_reader.h"
 #include "platform/files/path_failure.h"
+#include "platform/linux_only.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {
@@ -25,13 +24,6 @@ std::deque<WalkName> namesOf(const std::string& path, bool shown) {
   for (const std::string_view name : pathNames(path)) names.push_back({std::string(name), shown});
   if (names.empty()) names.push_back({".", false});
   return names;
-}
-
-/// The links of /proc (/proc/self, /proc/self/fd/1 behind /dev/stdout) are the kernel's, made
-/// for this very process, and no other user can plant one there; some name no path at all.
-bool holdsKernelsLinks(int directory) {
-  struct statfs status;
-  return fstatfs(directory, &status) == 0 && status.f_type == PROC_SUPER_MAGIC;
 }
 
 }  // namespace
@@ -54,7 +46,7 @@ void PathWalker::changedDirectory(DirectoryKey key, std::string shown) {
 }
 
 bool PathWalker::systemMayFollow(const Walk& walk) const {
-  return !rootRule_ || holdsKernelsLinks(walk.directory);
+  return !rootRule_ || linuxOnly::isInProc(walk.directory);
 }
 
 int PathWalker::statusIn(int directory, const char* name, struct stat& status) const {
@@ -95,7 +87,7 @@ Walk PathWalker::startWalk(const std::string& path, const FileName& file,
   Walk walk(path, file, operation);
   walk.exactNames = lookup == NameLookup::asWritten;
   if (path.starts_with('/')) {
-    walk.moveTo(FileDescriptor(open("/", kDirectoryFlags)));
+    walk.moveTo(FileDescriptor(open("/", linuxOnly::kDirectoryHandle)));
     walk.shown = "/";
   } else {
     walk.shown = shownCurrent_;
@@ -109,15 +101,15 @@ Step PathWalker::enter(Walk& walk) {
   int fd = onName(
       walk, name.text,
       [this](int directory, const char* entry) {
-        return openat(directory, entry, kDirectoryFlags | (rootRule_ ? O_NOFOLLOW : 0));
+        return openat(directory, entry, linuxOnly::kDirectoryHandle | (rootRule_ ? O_NOFOLLOW : 0));
       },
       walk.found);
   if (fd < 0 && rootRule_ && (errno == ENOTDIR || errno == ELOOP)) {
-    if (!holdsKernelsLinks(walk.directory)) {
+    if (!linuxOnly::isInProc(walk.directory)) {
       walk.linkGone = ENOTDIR;  // no link either: a file where a directory should be
       return Step::followLink;
     }
-    fd = openat(walk.directory, walk.found.c_str(), kDirectoryFlags);
+    fd = openat(walk.directory, walk.found.c_str(), linuxOnly::kDirectoryHandle);
   }
   if (fd < 0) {
     if (walk.absentEnds && listingError_ == 0 && (errno == ENOENT || errno == ENOTDIR)) {
@@ -184,7 +176,7 @@ void PathWalker::failOnSeveralMatches(const std::string& named, int directory,
 
 bool PathWalker::followLink(Walk& walk) {
   const std::string& name = walk.found;
-  const FileDescriptor link(openat(walk.directory, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  const FileDescriptor link(openat(walk.directory, name.c_str(), linuxOnly::kLinkHandle));
   struct stat status;
   if (!link.valid() || fstat(link.get(), &status) != 0 || !S_ISLNK(status.st_mode)) return false;
   const bool shown = walk.pending.front().shown;
@@ -204,7 +196,7 @@ bool PathWalker::followLink(Walk& walk) {
   walk.pending.pop_front();
   const std::deque<WalkName> names = namesOf(target, false);
   walk.pending.insert(walk.pending.begin(), names.begin(), names.end());
-  if (target.starts_with('/')) walk.moveTo(FileDescriptor(open("/", kDirectoryFlags)));
+  if (target.starts_with('/')) walk.moveTo(FileDescriptor(open("/", linuxOnly::kDirectoryHandle)));
   return true;
 }
 
@@ -229,7 +221,7 @@ int PathWalker::openLastName(Walk& walk, int flags, bool linkIsRefused) {
         },
         at.found);
     if (fd >= 0 || !noFollow || linkIsRefused || errno != ELOOP) return Step::done;
-    if (holdsKernelsLinks(at.directory)) {
+    if (linuxOnly::isInProc(at.directory)) {
       fd = openat(at.directory, at.found.c_str(), flags);
       return Step::done;
     }

@@ -19,8 +19,6 @@
 
 namespace tobulletin {
 
-inline constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-
 /// True when `path` is a single name in the current directory, such as a player file's: no
 /// directory to enter and nothing to build for a walk. "." and the empty path name the
 /// directory itself.
@@ -117,7 +115,8 @@ class PathWalker {
   /// What stat tells of `name` in the open directory `directory`: a link there is followed
   /// only where the rule lets, and stands for itself where not. -1 and errno on failure.
   int statusIn(int directory, const char* name, struct stat& status) const;
-  /// True where the system may follow a link by itself: without the rule, and in /proc.
+  /// True where the system may follow a link by itself: without the rule, and among the
+  /// kernel's own links (linuxOnly::isInProc), which no other user can plant.
   bool systemMayFollow(const Walk& walk) const;
   /// Throws the failure of the walk's last call, on its next name, from that call's `error`:
   /// the file is named as found (`walk.found`) when `found`, else as the user wrote it. A

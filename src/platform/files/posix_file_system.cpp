@@ -9,6 +9,7 @@
 #include "base/run_failure.h"
 #include "platform/files/path_failure.h"
 #include "platform/files/root_trust.h"
+#include "platform/linux_only.h"
 #include "platform/stops/stop_signals.h"
 
 namespace tobulletin {
@@ -42,7 +43,7 @@ FileKey fileKeyOf(const struct stat& status) {
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(std::optional<RootTrust> trust)
-    : startDirectory_(open(".", kDirectoryFlags)),
+    : startDirectory_(open(".", linuxOnly::kDirectoryHandle)),
       startKey_(startDirectory_.valid() ? keyOf(startDirectory_.get()) : DirectoryKey{}),
       rootRule_(geteuid() == 0),
       trust_(std::move(trust)),
@@ -152,7 +153,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
     // file of the run's.
     mode = type & 0777;
   }
-  FileDescriptor directory(openat(walk.directory, ".", kDirectoryFlags));
+  FileDescriptor directory(openat(walk.directory, ".", linuxOnly::kDirectoryHandle));
   if (!directory.valid()) failWithSystemError("cannot create", named, errno);
   // The board's lock has cleared the start directory of leftovers already.
   const bool beyondTheLock = keyOf(directory.get()) != startKey_;

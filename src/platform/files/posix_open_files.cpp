@@ -13,6 +13,7 @@
 #include "platform/files/path_failure.h"
 #include "platform/files/temporary_name.h"
 #include "platform/files/write_all.h"
+#include "platform/linux_only.h"
 #include "platform/stops/stop_signals.h"
 
 namespace tobulletin {
@@ -73,10 +74,6 @@ class PosixPositionedFile : public PositionedFile {
   FileName file_;  // described only for a failure: one file of many thousands, each opened once
 };
 
-bool lacksUnnamedFiles(int error) {
-  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-}
-
 /// Hands the new file `fd` to the old file's owner and group where the run may: root gives
 /// both, any other user only a group it belongs to. Where that is refused (not a member, a file
 /// system that keeps no owners), the file stays the run's, as a new file would be.
@@ -86,7 +83,7 @@ void takeOwnerOfReplaced(int fd, const ReplacementOptions& options) {
   [[maybe_unused]] const int refused = fchown(fd, owner, options.group);
 }
 
-/// A file that replaces `name` in `directory`. It is written unnamed (O_TMPFILE), so a run that
+/// A file that replaces `name` in `directory`. It is written unnamed, so a run that
 /// dies before commit leaves nothing; on commit it gets a short temporary name and is renamed
 /// over the target. Where the file system has no unnamed files, it is a named temporary file
 /// from the start. While a temporary name exists, a signal that ends the run removes it, and
@@ -100,11 +97,11 @@ class PosixReplacementFile : public ReplacementFile {
         file_(std::move(file)),
         options_(options) {
     if (options_.removeLeftovers) removeAbandonedTemporaries(directory_.get());
-    fd_ = FileDescriptor(openat(directory_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    fd_ = FileDescriptor(linuxOnly::openUnnamedFile(directory_.get(), mode));
     if (fd_.valid()) {
       holdInUse(fd_.get());  // before it has a name, so no clean-up ever sees it unheld
     } else {
-      if (!lacksUnnamedFiles(errno)) failInDirectory("cannot create");
+      if (!linuxOnly::lacksUnnamedFiles(errno)) failInDirectory("cannot create");
       createNamed(mode);
     }
     // The owner before the mode, since a change of owner may take bits away from the mode.
@@ -163,15 +160,11 @@ class PosixReplacementFile : public ReplacementFile {
 
   /// Links the unnamed file into the directory under a fresh temporary name.
   void giveName() {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
     const StopSignalsHeld held;  // a stop finds the temporary name registered once it exists
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
       const std::string name = newTemporaryName();
-      int linked =
-          linkat(AT_FDCWD, self.c_str(), directory_.get(), name.c_str(), AT_SYMLINK_FOLLOW);
-      if (linked != 0 && errno == ENOENT)  // no /proc: the privileged way, by the descriptor
-        linked = linkat(fd_.get(), "", directory_.get(), name.c_str(), AT_EMPTY_PATH);
-      if (linked == 0) return holdTemporary(name);
+      if (linuxOnly::nameUnnamedFile(fd_.get(), directory_.get(), name.c_str()) == 0)
+        return holdTemporary(name);
       if (errno != EEXIST) failInDirectory("cannot replace");
     }
     errno = EEXIST;

@@ -9,12 +9,13 @@
 #include "base/run_failure.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/path_failure.h"
+#include "platform/linux_only.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {
 namespace {
 
-constexpr int kDirectoryHandle = O_PATH | O_DIRECTORY | O_CLOEXEC;
+using linuxOnly::kDirectoryHandle;
 
 bool sameEntry(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "base/run_failure.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/path_failure.h"
+#include "platform/linux_only.h"
 #include "platform/process/environment.h"
 #include "platform/user_database.h"
 
@@ -38,8 +38,8 @@ void takeIdentity(uid_t user, gid_t group, const std::optional<UserEntry>& entry
       getegid() != group)
     throw RunFailure("cannot work as " + who + ": root could be taken back");
   // The run still holds root's terminal and standard output: the account it now works as must
-  // not attach to it, nor read its descriptors in /proc, whatever fs.suid_dumpable says.
-  if (prctl(PR_SET_DUMPABLE, 0) != 0) failWithSystemError("cannot work as", who, errno);
+  // not attach to it, nor read its descriptors, whatever fs.suid_dumpable says.
+  if (linuxOnly::refuseAttachment() != 0) failWithSystemError("cannot work as", who, errno);
 }
 
 /// Whether the variable of `entry` ("NAME=value") is one a run passes on from root: what
@@ -77,7 +77,7 @@ std::optional<RootTrust> workAsBoardOwner() {
     noteWhoTheRunWorksAs("the run works as " + userName(geteuid()));
     return std::nullopt;
   }
-  const FileDescriptor startDirectory(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor startDirectory(open(".", linuxOnly::kDirectoryHandle));
   struct stat start;
   if (!startDirectory.valid() || fstat(startDirectory.get(), &start) != 0)
     failWithSystemError("cannot open", startDirectoryNamed(), errno);

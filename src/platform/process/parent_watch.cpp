@@ -1,12 +1,13 @@
 #include "platform/process/parent_watch.h"
 
 #include <signal.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/linux_only.h"
 
 namespace tobulletin::parentWatch {
 namespace {
@@ -28,7 +29,7 @@ void endWithParent() {
   pid_t parent = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parent);
   if (error != std::errc() || end != text.data() + text.size() || parent <= 0) return;
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  linuxOnly::signalWhenParentEnds(SIGTERM);
   // The parent may have ended before the line above; then no signal will come for it.
   if (getppid() != parent) raise(SIGTERM);
 }

@@ -17,6 +17,7 @@
 #include "base/plain_text.h"
 #include "base/run_failure.h"
 #include "platform/files/file_descriptor.h"
+#include "platform/linux_only.h"
 #include "platform/process/environment.h"
 #include "platform/process/parent_watch.h"
 #include "platform/stops/stop_signals.h"
@@ -52,7 +53,7 @@ class SpawnSettings {
     posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions_, output, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions_, errors, STDERR_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+    linuxOnly::closeFromInChild(actions_, STDERR_FILENO + 1);
   }
   ~SpawnSettings() {
     posix_spawn_file_actions_destroy(&actions_);

@@ -1,0 +1,55 @@
+#include "platform/linux_only.h"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/prctl.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+namespace tobulletin::linuxOnly {
+
+std::optional<std::string> procSelfLink(std::string_view entry) {
+  const std::string link = "/proc/self/" + std::string(entry);
+  std::vector<char> buffer(PATH_MAX);
+  const ssize_t length = readlink(link.c_str(), buffer.data(), buffer.size());
+  if (length <= 0 || buffer[0] != '/') return std::nullopt;
+  return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+bool isInProc(int directory) {
+  struct statfs status;
+  return fstatfs(directory, &status) == 0 && status.f_type == PROC_SUPER_MAGIC;
+}
+
+int openUnnamedFile(int directory, mode_t mode) {
+  return openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+bool lacksUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+int nameUnnamedFile(int fd, int directory, const char* name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const int linked = linkat(AT_FDCWD, self.c_str(), directory, name, AT_SYMLINK_FOLLOW);
+  if (linked == 0 || errno != ENOENT) return linked;
+  return linkat(fd, "", directory, name, AT_EMPTY_PATH);  // no /proc: the privileged way
+}
+
+void signalWhenParentEnds(int signal) {
+  prctl(PR_SET_PDEATHSIG, signal);
+}
+
+void closeFromInChild(posix_spawn_file_actions_t& actions, int lowest) {
+  posix_spawn_file_actions_addclosefrom_np(&actions, lowest);
+}
+
+int refuseAttachment() {
+  return prctl(PR_SET_DUMPABLE, 0);
+}
+
+}  // namespace tobulletin::linuxOnly

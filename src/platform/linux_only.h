@@ -1,0 +1,48 @@
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tobulletin::linuxOnly {
+
+// What only Linux offers, in one place: the interfaces above it (the file system, the
+// interpreter, the stop unit) are the seam that another platform would fill. Where /proc is not
+// mounted (a chroot, a mount namespace), procSelfLink is the one fallback: it finds nothing, and
+// each caller says what it does then.
+
+/// A handle on a directory that only walks and names, never reads (O_PATH).
+inline constexpr int kDirectoryHandle = O_PATH | O_DIRECTORY | O_CLOEXEC;
+/// A handle on a symbolic link itself, for its owner and target.
+inline constexpr int kLinkHandle = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+
+/// The target of the link /proc/self/<entry> ("exe", "fd/3"); nothing where /proc is missing or
+/// the target is no absolute path (a pipe, a socket, a file removed).
+std::optional<std::string> procSelfLink(std::string_view entry);
+
+/// Whether the open directory `directory` lies in /proc, whose links are the kernel's own.
+bool isInProc(int directory);
+
+/// Opens an unnamed file of `mode` in the open `directory` (O_TMPFILE), to write and name
+/// later; -1 and errno on failure. lacksUnnamedFiles tells a file system without them.
+int openUnnamedFile(int directory, mode_t mode);
+bool lacksUnnamedFiles(int error);
+/// Gives the unnamed file `fd` the name `name` in the open `directory`; -1 and errno (EEXIST
+/// for a name taken) on failure. Without /proc, only a privileged process may do it.
+int nameUnnamedFile(int fd, int directory, const char* name);
+
+/// Has the kernel send `signal` to this process when the parent that started it ends.
+void signalWhenParentEnds(int signal);
+
+/// Has a child started with `actions` close every descriptor from `lowest` on before it runs.
+void closeFromInChild(posix_spawn_file_actions_t& actions, int lowest);
+
+/// Keeps the process from being attached to, or its descriptors read in /proc, by the account
+/// it works as; -1 and errno on failure.
+int refuseAttachment();
+
+}  // namespace tobulletin::linuxOnly
