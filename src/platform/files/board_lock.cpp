@@ -14,7 +14,7 @@
 #include "base/run_failure.h"
 #include "platform/files/file_lock.h"
 #include "platform/files/path_failure.h"
-#include "platform/files/temporary_name.h"
+#include "platform/files/replacement_file.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {

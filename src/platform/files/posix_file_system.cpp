@@ -8,6 +8,7 @@
 
 #include "base/run_failure.h"
 #include "platform/files/path_failure.h"
+#include "platform/files/replacement_file.h"
 #include "platform/files/root_trust.h"
 #include "platform/linux_only.h"
 #include "platform/stops/stop_signals.h"
@@ -157,7 +158,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
   if (!directory.valid()) failWithSystemError("cannot create", named, errno);
   // The board's lock has cleared the start directory of leftovers already.
   const bool beyondTheLock = keyOf(directory.get()) != startKey_;
-  return replacementIn(
+  return createReplacement(
       std::move(directory), target.name, mode,
       {.sync = !how.ownFile,
        .removeLeftovers = !how.ownFile && beyondTheLock,

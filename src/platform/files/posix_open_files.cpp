@@ -1,20 +1,13 @@
 #include "platform/files/posix_open_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "base/run_failure.h"
-#include "platform/files/path_failure.h"
-#include "platform/files/temporary_name.h"
 #include "platform/files/write_all.h"
-#include "platform/linux_only.h"
-#include "platform/stops/stop_signals.h"
 
 namespace tobulletin {
 namespace {
@@ -74,150 +67,6 @@ class PosixPositionedFile : public PositionedFile {
   FileName file_;  // described only for a failure: one file of many thousands, each opened once
 };
 
-/// Hands the new file `fd` to the old file's owner and group where the run may: root gives
-/// both, any other user only a group it belongs to. Where that is refused (not a member, a file
-/// system that keeps no owners), the file stays the run's, as a new file would be.
-void takeOwnerOfReplaced(int fd, const ReplacementOptions& options) {
-  const uid_t owner = geteuid() == 0 ? options.owner : static_cast<uid_t>(-1);
-  if (owner == static_cast<uid_t>(-1) && options.group == static_cast<gid_t>(-1)) return;
-  [[maybe_unused]] const int refused = fchown(fd, owner, options.group);
-}
-
-/// A file that replaces `name` in `directory`. It is written unnamed, so a run that
-/// dies before commit leaves nothing; on commit it gets a short temporary name and is renamed
-/// over the target. Where the file system has no unnamed files, it is a named temporary file
-/// from the start. While a temporary name exists, a signal that ends the run removes it, and
-/// the file is held (holdInUse) so that no run's clean-up takes it for a killed run's.
-class PosixReplacementFile : public ReplacementFile {
- public:
-  PosixReplacementFile(FileDescriptor directory, std::string name, mode_t mode,
-                       ReplacementOptions options, FileName file)
-      : directory_(std::move(directory)),
-        target_(std::move(name)),
-        file_(std::move(file)),
-        options_(options) {
-    if (options_.removeLeftovers) removeAbandonedTemporaries(directory_.get());
-    fd_ = FileDescriptor(linuxOnly::openUnnamedFile(directory_.get(), mode));
-    if (fd_.valid()) {
-      holdInUse(fd_.get());  // before it has a name, so no clean-up ever sees it unheld
-    } else {
-      if (!linuxOnly::lacksUnnamedFiles(errno)) failInDirectory("cannot create");
-      createNamed(mode);
-    }
-    // The owner before the mode, since a change of owner may take bits away from the mode.
-    takeOwnerOfReplaced(fd_.get(), options_);
-    if (fchmod(fd_.get(), mode) != 0) fail("cannot create");
-  }
-
-  ~PosixReplacementFile() override { removeTemporary(); }
-
-  void write(std::string_view bytes) override {
-    try {
-      writeAll(fd_.get(), bytes, file_);
-    } catch (const RunFailure&) {
-      removeTemporary();
-      throw;
-    }
-  }
-
-  void commit() override {
-    if (options_.sync && fsync(fd_.get()) != 0) fail("cannot write");
-    if (temporary_.empty()) giveName();
-    // The hold lasts while any descriptor of the file is open: this one keeps it past the close,
-    // whose result tells whether the writes reached the disk, until the rename is done.
-    const FileDescriptor held(fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
-    if (fd_.close() != 0) fail("cannot write");
-    if (renameat(directory_.get(), temporary_.c_str(), directory_.get(), target_.c_str()) != 0)
-      failInDirectory("cannot replace");
-    forgetTemporary();
-  }
-
-  void discard() override {
-    fd_.reset();
-    if (temporary_.empty()) return;  // unnamed, or removed already by a failed write or commit
-    const std::string temporary = temporary_;
-    const int removed = unlinkat(directory_.get(), temporary.c_str(), 0);
-    const int error = errno;
-    forgetTemporary();
-    if (removed != 0) failWithSystemError("cannot remove", temporary, error);
-  }
-
- private:
-  void createNamed(mode_t mode) {
-    const StopSignalsHeld held;  // a stop finds the temporary file registered once it exists
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-      const std::string name = newTemporaryName();
-      fd_ = FileDescriptor(openat(directory_.get(), name.c_str(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-      // A named file can only be held once it exists; a clean-up in that instant removes it,
-      // which the hold finds out, and another name is tried.
-      if (fd_.valid() && holdNamedInUse(directory_.get(), name, fd_.get()))
-        return holdTemporary(name);
-      if (!fd_.valid() && errno != EEXIST) failInDirectory("cannot create");
-    }
-    failWithSystemError("cannot create", file_.described(), EEXIST);
-  }
-
-  /// Links the unnamed file into the directory under a fresh temporary name.
-  void giveName() {
-    const StopSignalsHeld held;  // a stop finds the temporary name registered once it exists
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-      const std::string name = newTemporaryName();
-      if (linuxOnly::nameUnnamedFile(fd_.get(), directory_.get(), name.c_str()) == 0)
-        return holdTemporary(name);
-      if (errno != EEXIST) failInDirectory("cannot replace");
-    }
-    errno = EEXIST;
-    fail("cannot replace");
-  }
-
-  /// Has a signal remove `name` from now on; a kill in the instant before leaves it to the
-  /// next run.
-  void holdTemporary(const std::string& name) {
-    temporary_ = name;
-    removedOnStop_.emplace(directory_.get(), name);
-  }
-
-  void forgetTemporary() {
-    removedOnStop_.reset();
-    temporary_.clear();
-  }
-
-  /// Removes the temporary file, then reports the failure of `operation`.
-  [[noreturn]] void fail(std::string_view operation) {
-    const int error = errno;
-    removeTemporary();
-    failWithSystemError(operation, file_.described(), error);
-  }
-
-  /// As fail, for a call that makes, links or renames a name in the directory: the directory's
-  /// permissions or its file system may be what stops it.
-  [[noreturn]] void failInDirectory(std::string_view operation) {
-    const int error = errno;
-    removeTemporary();
-    failOnPath(operation, file_.described(), error,
-               {PathBlame::Kind::writingInDirectory, absolutePathOf(directory_.get()), {}});
-  }
-
-  /// Best effort, for the paths that are already failing or being torn down.
-  void removeTemporary() {
-    fd_.reset();
-    if (temporary_.empty()) return;
-    unlinkat(directory_.get(), temporary_.c_str(), 0);
-    forgetTemporary();
-  }
-
-  static constexpr int kAttempts = 100;
-
-  FileDescriptor directory_;
-  std::string target_;
-  FileName file_;
-  ReplacementOptions options_;
-  std::string temporary_;                           // the temporary name while one exists
-  std::optional<FileRemovedOnStop> removedOnStop_;  // while temporary_ is set
-  FileDescriptor fd_;
-};
-
 class InPlaceFile : public ReplacementFile {
  public:
   InPlaceFile(FileDescriptor fd, FileName file) : file_(std::move(file)), fd_(std::move(fd)) {}
@@ -241,13 +90,6 @@ std::unique_ptr<SequentialFile> sequentialFile(FileDescriptor fd, FileName file)
 
 std::unique_ptr<PositionedFile> positionedFile(FileDescriptor fd, FileName file) {
   return std::make_unique<PosixPositionedFile>(std::move(fd), std::move(file));
-}
-
-std::unique_ptr<ReplacementFile> replacementIn(FileDescriptor directory, std::string name,
-                                               mode_t mode, ReplacementOptions options,
-                                               FileName file) {
-  return std::make_unique<PosixReplacementFile>(std::move(directory), std::move(name), mode,
-                                                options, std::move(file));
 }
 
 std::unique_ptr<ReplacementFile> inPlaceFile(FileDescriptor fd, FileName file) {

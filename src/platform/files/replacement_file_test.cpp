@@ -1,4 +1,4 @@
-#include "platform/files/temporary_name.h"
+#include "platform/files/replacement_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
