@@ -79,13 +79,12 @@ void PathWalker::fail(const Walk& walk, int error, bool found) const {
              walk.pending.front().text};
   }
   const FileName file = found ? foundName(walk, walk.found) : writtenName(walk);
-  failOnPath(walk.operation, file.described(), error, blame, walk.after);
+  failOnPath(walk.policy.operation, file.described(), error, blame, walk.policy.after);
 }
 
 Walk PathWalker::startWalk(const std::string& path, const FileName& file,
-                           std::string_view operation, NameLookup lookup) {
-  Walk walk(path, file, operation);
-  walk.exactNames = lookup == NameLookup::asWritten;
+                           const WalkPolicy& policy) {
+  Walk walk(path, file, policy);
   if (path.starts_with('/')) {
     walk.moveTo(FileDescriptor(open("/", linuxOnly::kDirectoryHandle)));
     walk.shown = "/";
@@ -105,17 +104,13 @@ Step PathWalker::enter(Walk& walk) {
       },
       walk.found);
   if (fd < 0 && rootRule_ && (errno == ENOTDIR || errno == ELOOP)) {
-    if (!linuxOnly::isInProc(walk.directory)) {
-      walk.linkGone = ENOTDIR;  // no link either: a file where a directory should be
-      return Step::followLink;
-    }
+    if (!linuxOnly::isInProc(walk.directory)) return Step::followOrNoDirectory;
     fd = openat(walk.directory, walk.found.c_str(), linuxOnly::kDirectoryHandle);
   }
   if (fd < 0) {
-    if (walk.absentEnds && listingError_ == 0 && (errno == ENOENT || errno == ENOTDIR)) {
-      walk.absent = true;
+    if (walk.policy.missingDirectory == WalkPolicy::Missing::endsWalk && listingError_ == 0 &&
+        (errno == ENOENT || errno == ENOTDIR))
       return Step::absent;
-    }
     fail(walk, errno);
   }
   walk.moveTo(FileDescriptor(fd));
@@ -182,7 +177,7 @@ bool PathWalker::followLink(Walk& walk) {
   const bool shown = walk.pending.front().shown;
   const std::string linkPath = shown ? joinPath(walk.shown, name) : walk.shown;
   if (rootRule_ && status.st_uid != 0)
-    throw RunFailure(std::string(walk.operation) + " " + writtenName(walk).described() +
+    throw RunFailure(std::string(walk.policy.operation) + " " + writtenName(walk).described() +
                      ": symbolic link " + linkPath + " belongs to " + userName(status.st_uid) +
                      ", and a run as root follows only links that root owns; run the job as the "
                      "board's user (User= in its unit), or let root own the link");
@@ -225,8 +220,7 @@ int PathWalker::openLastName(Walk& walk, int flags, bool linkIsRefused) {
       fd = openat(at.directory, at.found.c_str(), flags);
       return Step::done;
     }
-    at.linkGone = ELOOP;
-    return Step::followLink;
+    return Step::followRefusedLink;
   });
   return fd;
 }

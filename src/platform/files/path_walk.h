@@ -34,34 +34,41 @@ struct WalkName {
   bool shown;
 };
 
-/// What one step of a walk made of its name.
+/// What a caller wants of a walk, stated once at its start.
+struct WalkPolicy {
+  std::string_view operation = {};  // "cannot open", for failures
+  NameLookup lookup = NameLookup::anyLetterCase;
+  /// Whether a directory missing on the way (or a file in its place) ends the walk unreached
+  /// rather than failing it.
+  enum class Missing { fails, endsWalk } missingDirectory = Missing::fails;
+  std::string_view after = {};  // what a failure adds after its reason
+};
+
+/// What one step of a walk made of its name. A name to follow that is no link by the time it
+/// is read fails the walk with the error its step names.
 enum class Step {
-  done,        // the name is dealt with
-  followLink,  // the name, `Walk::found`, is a symbolic link that the walk follows
-  absent,      // a directory on the way is missing, and the walk ends there (`Walk::absentEnds`)
+  done,                 // the name is dealt with
+  followLink,           // `Walk::found` is a symbolic link; gone when read, it was swapped (ENOENT)
+  followRefusedLink,    // an open refused `Walk::found` as a link; no link when read: ELOOP
+  followOrNoDirectory,  // `Walk::found` is a link or a file where a directory should be (ENOTDIR)
+  absent,               // a directory on the way is missing, and the policy ends the walk there
 };
 
 /// A path on its way: the directory reached so far and the names still to walk, the last of
 /// which is the file's own.
 struct Walk {
-  Walk(std::string walked, const FileName& walkedTo, std::string_view failing)
-      : path(std::move(walked)), file(walkedTo), operation(failing) {}
+  Walk(std::string walked, const FileName& walkedTo, const WalkPolicy& wanted)
+      : path(std::move(walked)), file(walkedTo), policy(wanted) {}
 
   std::string path;
   const FileName& file;
-  std::string_view operation;  // "cannot open", for failures
+  const WalkPolicy policy;
   FileDescriptor owned;
   int directory = AT_FDCWD;  // AT_FDCWD while the walk is still in the current directory
   std::string shown;         // the directories walked, as they stand on disk, from the start
   std::deque<WalkName> pending;
   std::string found;  // the name the last step used, as it stands on disk
   int links = 0;
-  int linkGone = ENOENT;    // the error when a name taken for a link is none by the time it is read
-  std::string after;        // what a failure adds after its reason
-  bool exactNames = false;  // names used as written, with no letter-case lookup
-  bool absentEnds =
-      false;  // a missing directory ends the walk, setting `absent`, and fails nothing
-  bool absent = false;
 
   void moveTo(FileDescriptor fd);
 };
@@ -81,15 +88,15 @@ class PathWalker {
   PathWalker(bool rootRule, DirectoryKey current);
 
   /// The walk of `path`, from "/" when it is absolute and from the current directory when not;
-  /// a failure on the way reads "<operation> <file>: <reason>".
-  Walk startWalk(const std::string& path, const FileName& file, std::string_view operation,
-                 NameLookup lookup = NameLookup::anyLetterCase);
+  /// a failure on the way reads "<operation> <file>: <reason>", as `policy` says.
+  Walk startWalk(const std::string& path, const FileName& file, const WalkPolicy& policy);
   /// Walks every name of `walk` in one loop: each but the last is entered as a directory (see
   /// enter), and the last is handed to `atLast(walk)`, which deals with it or answers that it
   /// is a link to follow. A link's target takes its place among the names still to walk. The
-  /// last name stays in `walk.pending` unless its step takes it.
+  /// last name stays in `walk.pending` unless its step takes it. False when a missing
+  /// directory ended the walk, as its policy allows; any other failure throws.
   template <typename AtLast>
-  void walkTo(Walk& walk, AtLast atLast);
+  bool walkTo(Walk& walk, AtLast atLast);
   /// The step that enters the walk's next name as a directory and takes it off the walk.
   Step enter(Walk& walk);
 
@@ -101,8 +108,9 @@ class PathWalker {
   /// written and its directory cannot be listed, fails with the listing's errno.
   template <typename Operation>
   int onName(const Walk& walk, std::string_view name, Operation operation, std::string& used) {
-    return onNameIn(walk.directory, walk.exactNames, name, operation, used, [&] {
-      return std::string(walk.operation) + " " + writtenName(walk).described();
+    const bool exactNames = walk.policy.lookup == NameLookup::asWritten;
+    return onNameIn(walk.directory, exactNames, name, operation, used, [&] {
+      return std::string(walk.policy.operation) + " " + writtenName(walk).described();
     });
   }
   /// Opens `name`, a single name in the current directory, with `flags` as openLastName does,
@@ -174,18 +182,21 @@ class PathWalker {
 };
 
 template <typename AtLast>
-void PathWalker::walkTo(Walk& walk, AtLast atLast) {
+bool PathWalker::walkTo(Walk& walk, AtLast atLast) {
   for (;;) {
     const bool isLast = walk.pending.size() == 1;
     const Step step = isLast ? atLast(walk) : enter(walk);
-    if (step == Step::absent || (step == Step::done && isLast)) return;
-    if (step == Step::followLink && !followLink(walk)) {
-      if (walk.absentEnds && walk.linkGone == ENOTDIR) {
-        walk.absent = true;
-        return;
-      }
-      fail(walk, walk.linkGone);
+    if (step == Step::absent) return false;
+    if (step == Step::done) {
+      if (isLast) return true;
+      continue;
     }
+    if (followLink(walk)) continue;
+    if (step == Step::followOrNoDirectory) {
+      if (walk.policy.missingDirectory == WalkPolicy::Missing::endsWalk) return false;
+      fail(walk, ENOTDIR);
+    }
+    fail(walk, step == Step::followRefusedLink ? ELOOP : ENOENT);
   }
 }
 

@@ -68,7 +68,7 @@ std::unique_ptr<SequentialFile> PosixFileSystem::openOwnFile(const std::string& 
 std::unique_ptr<SequentialFile> PosixFileSystem::openForReading(const std::string& path,
                                                                 const FileName& file,
                                                                 bool linkIsRefused, bool trusted) {
-  Walk walk = walker_.startWalk(path, file, "cannot open");
+  Walk walk = walker_.startWalk(path, file, {.operation = "cannot open"});
   // Never waits: a FIFO or a device keeps O_NONBLOCK, so a read that would block fails at once.
   FileDescriptor fd(
       walker_.openLastName(walk, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, linkIsRefused));
@@ -94,7 +94,7 @@ std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::strin
     if (fd.valid()) return positionedFile(std::move(fd), file.at(walker_.pathInCurrent(used)));
     if (errno == ENOENT) return nullptr;
   }
-  Walk walk = walker_.startWalk(path, file, "cannot open");
+  Walk walk = walker_.startWalk(path, file, {.operation = "cannot open"});
   FileDescriptor fd(walker_.openLastName(walk, flags, false));
   if (!fd.valid()) {
     if (errno == ENOENT) return nullptr;
@@ -121,7 +121,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replaceOwnFile(const std::stri
 std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& path,
                                                           const FileName& file, Replacing how) {
   failOnEmptyLastName(path, file);
-  Walk walk = walker_.startWalk(path, file, "cannot create", how.lookup);
+  Walk walk = walker_.startWalk(path, file, {.operation = "cannot create", .lookup = how.lookup});
   const Target target = findTarget(walk, how.ownFile);
   const FileName found = walker_.foundName(walk, target.name);
   const std::string named = found.described();
@@ -194,7 +194,6 @@ PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {
     }
     // Replace the file the link points to, so that the link keeps working. A link that is gone
     // by the time it is read was swapped for something else under the run's feet.
-    at.linkGone = ENOENT;
     return Step::followLink;
   });
   return target;
@@ -203,7 +202,7 @@ PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {
 FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const FileName& file,
                                                   NameLookup lookup) {
   failOnEmptyLastName(path, file);
-  Walk walk = walker_.startWalk(path, file, "cannot create", lookup);
+  Walk walk = walker_.startWalk(path, file, {.operation = "cannot create", .lookup = lookup});
   const Target target = findTarget(walk, false);
   FileIdentity identity;
   identity.foundPath = walker_.foundPath(walk, target.name);
@@ -245,7 +244,7 @@ bool PosixFileSystem::removeFileIfPresent(const std::string& path, const FileNam
 }
 
 bool PosixFileSystem::removeName(const std::string& path, const FileName& file, bool missingFails) {
-  Walk walk = walker_.startWalk(path, file, "cannot remove");
+  Walk walk = walker_.startWalk(path, file, {.operation = "cannot remove"});
   int removed = -1;
   walker_.walkTo(walk, [&](Walk& at) {
     removed = walker_.onName(
@@ -265,9 +264,12 @@ void PosixFileSystem::changeDirectory(const std::string& path) {
                                                   : joinPath(walker_.shownCurrent(), path) +
                                                         " in " + (current.empty() ? "." : current);
   const FileName directory("directory", where);
-  Walk walk = walker_.startWalk(path, directory, "cannot enter");
-  if (walker_.shownCurrent().empty() && !path.starts_with('/'))
-    walk.after = "; a run starts in the game's directory, or in the one named with -C";
+  const bool fromStart = walker_.shownCurrent().empty() && !path.starts_with('/');
+  Walk walk = walker_.startWalk(
+      path, directory,
+      {.operation = "cannot enter",
+       .after =
+           fromStart ? "; a run starts in the game's directory, or in the one named with -C" : ""});
   walker_.walkTo(walk, [this](Walk& at) { return walker_.enter(at); });
   if (fchdir(walk.directory) != 0) walker_.fail(walk, errno, true);
   walker_.changedDirectory(keyOf(walk.directory), walk.shown);
@@ -281,10 +283,10 @@ void PosixFileSystem::returnToStart() {
 
 std::optional<FoundDirectory> PosixFileSystem::openDirectory(const std::string& path) {
   const FileName directory("directory", path);
-  Walk walk = walker_.startWalk(path, directory, "cannot list");
-  walk.absentEnds = true;
-  walker_.walkTo(walk, [this](Walk& at) { return walker_.enter(at); });
-  if (walk.absent) return std::nullopt;
+  Walk walk = walker_.startWalk(
+      path, directory,
+      {.operation = "cannot list", .missingDirectory = WalkPolicy::Missing::endsWalk});
+  if (!walker_.walkTo(walk, [this](Walk& at) { return walker_.enter(at); })) return std::nullopt;
   return FoundDirectory{std::move(walk.owned), walk.shown.empty() ? "." : walk.shown};
 }
 
