@@ -97,12 +97,9 @@ Walk PathWalker::startWalk(const std::string& path, const FileName& file,
 
 Step PathWalker::enter(Walk& walk) {
   const WalkName& name = walk.pending.front();
-  int fd = onName(
-      walk, name.text,
-      [this](int directory, const char* entry) {
-        return openat(directory, entry, linuxOnly::kDirectoryHandle | (rootRule_ ? O_NOFOLLOW : 0));
-      },
-      walk.found);
+  int fd = onNextName(walk, [this](int directory, const char* entry) {
+    return openat(directory, entry, linuxOnly::kDirectoryHandle | (rootRule_ ? O_NOFOLLOW : 0));
+  });
   if (fd < 0 && rootRule_ && (errno == ENOTDIR || errno == ELOOP)) {
     if (!linuxOnly::isInProc(walk.directory)) return Step::followOrNoDirectory;
     fd = openat(walk.directory, walk.found.c_str(), linuxOnly::kDirectoryHandle);
@@ -209,12 +206,9 @@ int PathWalker::openLastName(Walk& walk, int flags, bool linkIsRefused) {
   const bool noFollow = rootRule_ || linkIsRefused;
   int fd = -1;
   walkTo(walk, [&](Walk& at) {
-    fd = onName(
-        at, at.pending.front().text,
-        [&](int directory, const char* entry) {
-          return openat(directory, entry, flags | (noFollow ? O_NOFOLLOW : 0));
-        },
-        at.found);
+    fd = onNextName(at, [&](int directory, const char* entry) {
+      return openat(directory, entry, flags | (noFollow ? O_NOFOLLOW : 0));
+    });
     if (fd >= 0 || !noFollow || linkIsRefused || errno != ELOOP) return Step::done;
     if (linuxOnly::isInProc(at.directory)) {
       fd = openat(at.directory, at.found.c_str(), flags);

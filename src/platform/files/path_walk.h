@@ -55,22 +55,34 @@ enum class Step {
 };
 
 /// A path on its way: the directory reached so far and the names still to walk, the last of
-/// which is the file's own.
-struct Walk {
+/// which is the file's own. Its state is the walker's own; a caller reads where it stands.
+class Walk {
+ public:
+  /// The open directory reached so far; AT_FDCWD while still in the current directory.
+  int directoryFd() const { return directory; }
+  /// The name the last step used, as it stands on disk.
+  const std::string& usedName() const { return found; }
+  /// The directories walked, as they stand on disk, from the start directory; empty for none.
+  const std::string& walkedPath() const { return shown; }
+  /// The directory reached, for the caller to keep.
+  FileDescriptor takeDirectory() { return std::move(owned); }
+
+ private:
+  friend class PathWalker;
+
   Walk(std::string walked, const FileName& walkedTo, const WalkPolicy& wanted)
       : path(std::move(walked)), file(walkedTo), policy(wanted) {}
+  void moveTo(FileDescriptor fd);
 
   std::string path;
   const FileName& file;
   const WalkPolicy policy;
   FileDescriptor owned;
-  int directory = AT_FDCWD;  // AT_FDCWD while the walk is still in the current directory
-  std::string shown;         // the directories walked, as they stand on disk, from the start
+  int directory = AT_FDCWD;
+  std::string shown;
   std::deque<WalkName> pending;
-  std::string found;  // the name the last step used, as it stands on disk
+  std::string found;
   int links = 0;
-
-  void moveTo(FileDescriptor fd);
 };
 
 /// Walks paths one name at a time from an open directory, so what is checked is what is used.
@@ -100,18 +112,19 @@ class PathWalker {
   /// The step that enters the walk's next name as a directory and takes it off the walk.
   Step enter(Walk& walk);
 
-  /// Runs `operation(directory, name)` on the one name of its directory that matches `name` in
-  /// any letter case, from the names known, and once more on the names read afresh only when
-  /// that finds nothing; `used` becomes the name used. One system call per file, whether the
-  /// board's names are in capitals or in small letters. Where several names match, fails naming
-  /// each, since the run could only guess which file is meant. Where the name is missing as
-  /// written and its directory cannot be listed, fails with the listing's errno.
+  /// Runs `operation(directory, name)` on the one name of the walk's directory that matches
+  /// its next name in any letter case, from the names known, and once more on the names read
+  /// afresh only when that finds nothing; the walk's usedName becomes the name used. One system
+  /// call per file, whether the board's names are in capitals or in small letters. Where
+  /// several names match, fails naming each, since the run could only guess which file is
+  /// meant. Where the name is missing as written and its directory cannot be listed, fails with
+  /// the listing's errno.
   template <typename Operation>
-  int onName(const Walk& walk, std::string_view name, Operation operation, std::string& used) {
+  int onNextName(Walk& walk, Operation operation) {
     const bool exactNames = walk.policy.lookup == NameLookup::asWritten;
-    return onNameIn(walk.directory, exactNames, name, operation, used, [&] {
-      return std::string(walk.policy.operation) + " " + writtenName(walk).described();
-    });
+    return onNameIn(
+        walk.directory, exactNames, walk.pending.front().text, operation, walk.found,
+        [&] { return std::string(walk.policy.operation) + " " + writtenName(walk).described(); });
   }
   /// Opens `name`, a single name in the current directory, with `flags` as openLastName does,
   /// but without a walk: the cheap way for the many player files. A link there under the rule

@@ -73,11 +73,11 @@ std::unique_ptr<SequentialFile> PosixFileSystem::openForReading(const std::strin
   FileDescriptor fd(
       walker_.openLastName(walk, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, linkIsRefused));
   if (!fd.valid()) walker_.fail(walk, errno, errno != ENOENT);
-  FileName found = walker_.foundName(walk, walk.found);
+  FileName found = walker_.foundName(walk, walk.usedName());
   if (trusted) {
     struct stat status;
     if (fstat(fd.get(), &status) != 0) walker_.fail(walk, errno, true);
-    trust_->refuseUntrustedFile(walk.directory, status, found);
+    trust_->refuseUntrustedFile(walk.directoryFd(), status, found);
   }
   return sequentialFile(std::move(fd), std::move(found));
 }
@@ -100,7 +100,7 @@ std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::strin
     if (errno == ENOENT) return nullptr;
     walker_.fail(walk, errno, true);
   }
-  return positionedFile(std::move(fd), walker_.foundName(walk, walk.found));
+  return positionedFile(std::move(fd), walker_.foundName(walk, walk.usedName()));
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string& path,
@@ -136,7 +136,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
       // the very file found: whoever may write the directory could have swapped the name for
       // a link to a file of root's in between, which is then left untouched.
       FileDescriptor fd(
-          openat(walk.directory, target.name.c_str(),
+          openat(walk.directoryFd(), target.name.c_str(),
                  O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (target.viaLink ? 0 : O_NOFOLLOW)));
       if (!fd.valid()) failWithSystemError("cannot create", named, errno);
       struct stat opened;
@@ -154,7 +154,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
     // file of the run's.
     mode = type & 0777;
   }
-  FileDescriptor directory(openat(walk.directory, ".", linuxOnly::kDirectoryHandle));
+  FileDescriptor directory(openat(walk.directoryFd(), ".", linuxOnly::kDirectoryHandle));
   if (!directory.valid()) failWithSystemError("cannot create", named, errno);
   // The board's lock has cleared the start directory of leftovers already.
   const bool beyondTheLock = keyOf(directory.get()) != startKey_;
@@ -172,13 +172,10 @@ PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {
   walker_.walkTo(walk, [&](Walk& at) {
     target = {};
     struct stat status;
-    const int found = walker_.onName(
-        at, at.pending.front().text,
-        [&](int directory, const char* entry) {
-          return fstatat(directory, entry, &status, AT_SYMLINK_NOFOLLOW);
-        },
-        at.found);
-    target.name = at.found;
+    const int found = walker_.onNextName(at, [&](int directory, const char* entry) {
+      return fstatat(directory, entry, &status, AT_SYMLINK_NOFOLLOW);
+    });
+    target.name = at.usedName();
     if (found != 0) {
       if (errno != ENOENT) walker_.fail(at, errno, true);
       return Step::done;
@@ -186,7 +183,8 @@ PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {
     if (!S_ISLNK(status.st_mode)) target.existing = status;
     if (target.existing || ownFile) return Step::done;
     // A link to a device or a FIFO (/dev/stdout) is written through, as the system follows it.
-    if (walker_.systemMayFollow(at) && fstatat(at.directory, at.found.c_str(), &status, 0) == 0 &&
+    if (walker_.systemMayFollow(at) &&
+        fstatat(at.directoryFd(), at.usedName().c_str(), &status, 0) == 0 &&
         !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
       target.existing = status;
       target.viaLink = true;
@@ -207,9 +205,9 @@ FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const
   FileIdentity identity;
   identity.foundPath = walker_.foundPath(walk, target.name);
   identity.name = target.name;
-  identity.directoryPath = walk.shown.empty() ? "." : walk.shown;
+  identity.directoryPath = walk.walkedPath().empty() ? "." : walk.walkedPath();
   struct stat directory;
-  if (fstatat(walk.directory, ".", &directory, 0) != 0)
+  if (fstatat(walk.directoryFd(), ".", &directory, 0) != 0)
     failWithSystemError("cannot create", walker_.foundName(walk, target.name).described(), errno);
   identity.directory = fileKeyOf(directory);
   identity.exists = target.existing.has_value();
@@ -221,11 +219,11 @@ FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const
   identity.inPlace =
       identity.exists && !S_ISREG(target.existing->st_mode) && !S_ISDIR(target.existing->st_mode);
   const char* written = identity.inPlace ? target.name.c_str() : ".";
-  if (faccessat(walk.directory, written, W_OK, AT_EACCESS) != 0) {
+  if (faccessat(walk.directoryFd(), written, W_OK, AT_EACCESS) != 0) {
     const int error = errno;
     // Worded as the run's own failure would word it, the directory absolute where it can be told.
     const std::string named = walker_.writtenName(walk).described();
-    std::string blamed = absolutePathOf(walk.directory);
+    std::string blamed = absolutePathOf(walk.directoryFd());
     if (blamed.empty()) blamed = identity.directoryPath;
     identity.cannotWrite = identity.inPlace
                                ? pathFailure("cannot write", named, error)
@@ -247,9 +245,8 @@ bool PosixFileSystem::removeName(const std::string& path, const FileName& file, 
   Walk walk = walker_.startWalk(path, file, {.operation = "cannot remove"});
   int removed = -1;
   walker_.walkTo(walk, [&](Walk& at) {
-    removed = walker_.onName(
-        at, at.pending.front().text,
-        [](int directory, const char* entry) { return unlinkat(directory, entry, 0); }, at.found);
+    removed = walker_.onNextName(
+        at, [](int directory, const char* entry) { return unlinkat(directory, entry, 0); });
     return Step::done;
   });
   if (removed == 0) return true;
@@ -271,8 +268,8 @@ void PosixFileSystem::changeDirectory(const std::string& path) {
        .after =
            fromStart ? "; a run starts in the game's directory, or in the one named with -C" : ""});
   walker_.walkTo(walk, [this](Walk& at) { return walker_.enter(at); });
-  if (fchdir(walk.directory) != 0) walker_.fail(walk, errno, true);
-  walker_.changedDirectory(keyOf(walk.directory), walk.shown);
+  if (fchdir(walk.directoryFd()) != 0) walker_.fail(walk, errno, true);
+  walker_.changedDirectory(keyOf(walk.directoryFd()), walk.walkedPath());
 }
 
 void PosixFileSystem::returnToStart() {
@@ -287,7 +284,7 @@ std::optional<FoundDirectory> PosixFileSystem::openDirectory(const std::string& 
       path, directory,
       {.operation = "cannot list", .missingDirectory = WalkPolicy::Missing::endsWalk});
   if (!walker_.walkTo(walk, [this](Walk& at) { return walker_.enter(at); })) return std::nullopt;
-  return FoundDirectory{std::move(walk.owned), walk.shown.empty() ? "." : walk.shown};
+  return FoundDirectory{walk.takeDirectory(), walk.walkedPath().empty() ? "." : walk.walkedPath()};
 }
 
 std::optional<struct stat> PosixFileSystem::entryStatus(int directory, const std::string& name,
