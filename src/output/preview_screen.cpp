@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "base/shown_bytes.h"
 #include "output/cp437.h"
 
 namespace tobulletin {
@@ -13,7 +14,6 @@ constexpr unsigned char kEscape = 0x1b;
 constexpr unsigned char kFormFeed = 0x0c;
 constexpr unsigned char kCr = '\r';
 constexpr unsigned char kLf = '\n';
-constexpr unsigned char kDelete = 127;
 
 /// The numbers of a sequence's parameters, "" and missing ones as 0.
 std::vector<int> numbersOf(std::string_view parameters) {
@@ -61,7 +61,7 @@ void PreviewScreen::take(unsigned char byte) {
     wrapPending_ = false;
   } else if (byte == kLf) {
     lineFeed();
-  } else if (byte >= ' ' && byte != kDelete) {
+  } else if (!isControlByte(static_cast<char>(byte))) {
     draw(byte);
   }
 }
