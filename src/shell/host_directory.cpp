@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
-#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
@@ -37,14 +36,13 @@ HostDirectory::HostDirectory(DirectoryLister& files, const std::string& path)
   if (!found) return;
   path_ = std::move(found->path);
   reader_.emplace(found->fd.get());
-  if (reader_->error() != 0) failWithSystemError("cannot list directory", path_, reader_->error());
+  reader_->requireListed({"directory", path_});
 }
 
 std::optional<std::string_view> HostDirectory::nextName() {
   if (!reader_) return std::nullopt;
   const std::optional<std::string_view> name = reader_->next();
-  if (!name && reader_->error() != 0)
-    failWithSystemError("cannot list directory", path_, reader_->error());
+  if (!name) reader_->requireListed({"directory", path_});
   return name;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "base/run_failure.h"
+
 namespace tobulletin {
 
 DirectoryReader::DirectoryReader(int directory) {
@@ -31,6 +33,10 @@ std::optional<std::string_view> DirectoryReader::next() {
   }
   error_ = errno;
   return std::nullopt;
+}
+
+void DirectoryReader::requireListed(const FileName& directory) const {
+  if (error_ != 0) failWithSystemError("cannot list", directory.described(), error_);
 }
 
 int DirectoryReader::descriptor() const {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "base/file_name.h"
+
 namespace tobulletin {
 
 /// The names of one open directory, read through its descriptor, so that what is listed is the
@@ -23,6 +25,8 @@ class DirectoryReader {
   std::optional<std::string_view> next();
   /// The errno of the open or read that failed; 0 while none has.
   int error() const { return error_; }
+  /// Throws RunFailure "cannot list <directory>: <reason>" once an open or a read has failed.
+  void requireListed(const FileName& directory) const;
   /// The descriptor the names are read from, for calls relative to the directory.
   int descriptor() const;
 
