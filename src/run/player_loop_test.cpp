@@ -1,4 +1,4 @@
-#include "input/player_loop.h"
+#include "run/player_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@ class PlayerLoop : public ::testing::Test {
     Player& player = table.players.emplace_back();
     player.fileStem = ShortText<kStemWidth>::from(stem);
   }
+  void run() { readPlayers(platform.files, table, topTen, console); }
 
   testing::FakePlatform platform;
   ConsoleChannel console{platform.console};
@@ -24,14 +25,14 @@ class PlayerLoop : public ::testing::Test {
   TopTenTable topTen{};
 };
 
-TEST_F(PlayerLoop, ReadsTheRecordsRanksAndPrintsTheProgressLine) {
+TEST_F(PlayerLoop, ReadsTheRecordsRanksAndPrintsTheProgressLineInTheirDirectory) {
   std::string bytes = std::string("\x07\x00KESTREL", 9) + std::string(1000, '\0');
   bytes.replace(512, 2, "\xd2\x04");  // 1234
   bytes.replace(640, 2, "\x0c\x00", 2);
   bytes.replace(768, 2, "\xfa\x00", 2);
-  platform.files.files["KESTREL.DAT"] = bytes;
+  platform.files.files["users/KESTREL.DAT"] = bytes;
   addPlayer("kestrel");  // the file is named by the stem in capitals
-  processPlayer(1, platform.files, table, topTen, console);
+  run();
   const Player& player = table.players[1];
   EXPECT_EQ(player.displayName.view(), "KESTREL          ");
   EXPECT_EQ(player.experience, 1234);
@@ -39,11 +40,13 @@ TEST_F(PlayerLoop, ReadsTheRecordsRanksAndPrintsTheProgressLine) {
   EXPECT_EQ(player.gold, 250);
   EXPECT_EQ(topTen[0].playerIndex, 1u);
   EXPECT_EQ(platform.console.text, "Processing User Number 1 with 1234 experience.\r\n");
+  const std::vector<std::string> log{"cd users", "open users/KESTREL.DAT", "cd start"};
+  EXPECT_EQ(platform.files.log, log);
 }
 
 TEST_F(PlayerLoop, AFileThatHasGoneReadsAsEmptyAndNothingIsCreated) {
   addPlayer("GONE");
-  processPlayer(1, platform.files, table, topTen, console);
+  run();
   EXPECT_EQ(table.players[1].displayName.view(), std::string(17, ' '));
   EXPECT_EQ(table.players[1].experience, 0);
   EXPECT_EQ(topTen[0].playerIndex, 0u);
@@ -51,14 +54,21 @@ TEST_F(PlayerLoop, AFileThatHasGoneReadsAsEmptyAndNothingIsCreated) {
   EXPECT_EQ(platform.console.text, "Processing User Number 1 with 0 experience.\r\n");
 }
 
-TEST_F(PlayerLoop, ADirectoryOrABadNameLengthFailsBeforeTheProgressLine) {
-  platform.files.directories.insert("X.DAT");
-  platform.files.files["LONG.DAT"] = std::string("\x7f\x00", 2);
-  addPlayer("X");
-  addPlayer("LONG");
-  EXPECT_THROW(processPlayer(1, platform.files, table, topTen, console), RunFailure);
-  EXPECT_THROW(processPlayer(2, platform.files, table, topTen, console), RunFailure);
-  EXPECT_EQ(platform.console.text, "");
+TEST_F(PlayerLoop, ADirectoryOrABadNameLengthFailsBeforeItsProgressLine) {
+  platform.files.files["users/GOOD.DAT"] = "";
+  platform.files.directories.insert("users/X.DAT");
+  platform.files.files["users/LONG.DAT"] = std::string("\x7f\x00", 2);
+  for (const std::string bad : {"X", "LONG"}) {
+    SCOPED_TRACE(bad);
+    platform.files.returnToStart();  // where the failure before left the run
+    platform.console.text.clear();
+    table = {};
+    addPlayer("GOOD");
+    addPlayer(bad);
+    addPlayer("GOOD");
+    EXPECT_THROW(run(), RunFailure);
+    EXPECT_EQ(platform.console.text, "Processing User Number 1 with 0 experience.\r\n");
+  }
 }
 
 }  // namespace

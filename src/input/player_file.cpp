@@ -1,0 +1,29 @@
+#include "input/player_file.h"
+
+#include <string>
+
+#include "input/player_record.h"
+#include "platform/ascii_case.h"
+
+namespace tobulletin {
+namespace {
+
+constexpr std::string_view kPlayerKind = "player file";
+
+}  // namespace
+
+std::unique_ptr<PositionedFile> openPlayerFile(FileSystem& files, const Player& player) {
+  return files.openPositioned(asciiUpper(player.fileStem.view()) + ".DAT", kPlayerKind);
+}
+
+void readPlayerRecord(PositionedFile* file, Player& player) {
+  const RecordPrefix prefix = file ? RecordPrefix(*file) : RecordPrefix();
+  // The empty prefix has a name length of 0, which fits, so only a file found is ever named.
+  player.displayName =
+      normaliseName(readStringRecord(prefix, PlayerRecord::name, file ? file->path() : ""));
+  player.experience = readIntegerRecord(prefix, PlayerRecord::experience);
+  player.level = readIntegerRecord(prefix, PlayerRecord::level);
+  player.gold = readIntegerRecord(prefix, PlayerRecord::gold);
+}
+
+}  // namespace tobulletin
