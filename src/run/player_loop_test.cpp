@@ -68,7 +68,21 @@ TEST_F(PlayerLoop, ADirectoryOrABadNameLengthFailsBeforeItsProgressLine) {
     addPlayer("GOOD");
     EXPECT_THROW(run(), RunFailure);
     EXPECT_EQ(platform.console.text, "Processing User Number 1 with 0 experience.\r\n");
+    EXPECT_EQ(platform.files.positionedOpen, 0u);  // the files opened ahead are closed
   }
+}
+
+TEST_F(PlayerLoop, TheFilesOpenedAheadStayWithinTheOpenFilesThatTheRunCanSpare) {
+  std::vector<std::string> fetched;
+  for (const std::string stem : {"P1", "P2", "P3", "P4", "P5"}) {
+    platform.files.files["users/" + stem + ".DAT"] = "";
+    addPlayer(stem);
+    fetched.push_back("users/" + stem + ".DAT 0 770");
+  }
+  platform.files.filesToSpare = 2;
+  run();
+  EXPECT_EQ(platform.files.mostPositionedOpen, 3u);  // two ahead, and the one at its turn
+  EXPECT_EQ(platform.files.fetchedAhead, fetched);
 }
 
 }  // namespace

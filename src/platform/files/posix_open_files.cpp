@@ -57,6 +57,11 @@ class PosixPositionedFile : public PositionedFile {
     }
     return done;
   }
+  void fetchAhead(std::uint64_t offset, std::size_t size) override {
+    // What cannot be fetched ahead (a FIFO, a terminal) fails at its read, as it always has.
+    [[maybe_unused]] const int ignored = posix_fadvise(
+        fd_.get(), static_cast<off_t>(offset), static_cast<off_t>(size), POSIX_FADV_WILLNEED);
+  }
   const std::string& path() const override { return path_; }
 
  private:

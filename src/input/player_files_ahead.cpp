@@ -1,0 +1,40 @@
+#include "input/player_files_ahead.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "input/player_file.h"
+#include "input/player_record.h"
+
+namespace tobulletin {
+
+PlayerFilesAhead::PlayerFilesAhead(FileSystem& files, const PlayerTable& table, std::size_t window)
+    : files_(files), table_(table) {
+  ring_.resize(std::min(window, table.playerCount()));
+  for (std::size_t n = 1; n <= ring_.size(); ++n) ring_[n - 1] = open(n);
+}
+
+std::unique_ptr<PositionedFile> PlayerFilesAhead::next() {
+  const std::size_t player = next_++;
+  if (ring_.empty()) return openPlayerFile(files_, table_.players[player]);
+  Opened& slot = ring_[(player - 1) % ring_.size()];
+  Opened turn = std::exchange(slot, {});
+  if (turn.failure) std::rethrow_exception(turn.failure);
+  if (const std::size_t ahead = player + ring_.size(); ahead <= table_.playerCount())
+    slot = open(ahead);
+  return std::move(turn.file);
+}
+
+PlayerFilesAhead::Opened PlayerFilesAhead::open(std::size_t player) {
+  Opened opened;
+  // Whatever the open throws belongs to the player's turn, which may be far off yet.
+  try {
+    opened.file = openPlayerFile(files_, table_.players[player]);
+    if (opened.file) opened.file->fetchAhead(0, RecordPrefix::kLength);
+  } catch (...) {
+    opened.failure = std::current_exception();
+  }
+  return opened;
+}
+
+}  // namespace tobulletin
