@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "input/player_record.h"
 #include "platform/ascii_case.h"
 
 namespace tobulletin {
@@ -16,11 +15,9 @@ std::unique_ptr<PositionedFile> openPlayerFile(FileSystem& files, const Player& 
   return files.openPositioned(asciiUpper(player.fileStem.view()) + ".DAT", kPlayerKind);
 }
 
-void readPlayerRecord(PositionedFile* file, Player& player) {
-  const RecordPrefix prefix = file ? RecordPrefix(*file) : RecordPrefix();
+void readPlayerRecord(const RecordPrefix& prefix, std::string_view path, Player& player) {
   // The empty prefix has a name length of 0, which fits, so only a file found is ever named.
-  player.displayName =
-      normaliseName(readStringRecord(prefix, PlayerRecord::name, file ? file->path() : ""));
+  player.displayName = normaliseName(readStringRecord(prefix, PlayerRecord::name, path));
   player.experience = readIntegerRecord(prefix, PlayerRecord::experience);
   player.level = readIntegerRecord(prefix, PlayerRecord::level);
   player.gold = readIntegerRecord(prefix, PlayerRecord::gold);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
+#include "input/player_record.h"
 #include "model/player_table.h"
 #include "platform/files/file_system.h"
 
@@ -12,9 +14,9 @@ namespace tobulletin {
 /// failure to open it.
 std::unique_ptr<PositionedFile> openPlayerFile(FileSystem& files, const Player& player);
 
-/// Reads the name, experience, level and gold of `player` from `file`, opened by
-/// openPlayerFile, in one read; a file that has gone (nullptr) reads as empty. Throws
-/// RunFailure on a read error and on a name length that does not fit its record.
-void readPlayerRecord(PositionedFile* file, Player& player);
+/// Takes the name, experience, level and gold of `player` from `prefix`, read from its file at
+/// `path` (empty for a file that has gone, whose prefix is empty). Throws RunFailure on a name
+/// length that does not fit its record.
+void readPlayerRecord(const RecordPrefix& prefix, std::string_view path, Player& player);
 
 }  // namespace tobulletin

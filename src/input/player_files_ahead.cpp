@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "input/player_file.h"
-#include "input/player_record.h"
 
 namespace tobulletin {
 
@@ -12,6 +11,12 @@ PlayerFilesAhead::PlayerFilesAhead(FileSystem& files, const PlayerTable& table, 
     : files_(files), table_(table) {
   ring_.resize(std::min(window, table.playerCount()));
   for (std::size_t n = 1; n <= ring_.size(); ++n) ring_[n - 1] = open(n);
+}
+
+void PlayerFilesAhead::readNext(Player& player) {
+  const std::unique_ptr<PositionedFile> file = next();
+  if (!file) return readPlayerRecord(RecordPrefix(), "", player);
+  readPlayerRecord(readAtTurn(*file), file->path(), player);
 }
 
 std::unique_ptr<PositionedFile> PlayerFilesAhead::next() {
@@ -30,11 +35,24 @@ PlayerFilesAhead::Opened PlayerFilesAhead::open(std::size_t player) {
   // Whatever the open throws belongs to the player's turn, which may be far off yet.
   try {
     opened.file = openPlayerFile(files_, table_.players[player]);
-    if (opened.file) opened.file->fetchAhead(0, RecordPrefix::kLength);
+    if (opened.file && fetching_) opened.file->fetchAhead(0, RecordPrefix::kLength);
   } catch (...) {
     opened.failure = std::current_exception();
   }
   return opened;
+}
+
+RecordPrefix PlayerFilesAhead::readAtTurn(PositionedFile& file) {
+  if (!fetching_) {
+    if (std::optional<RecordPrefix> inMemory = RecordPrefix::ifInMemory(file)) return *inMemory;
+    // The rest of the board is likely as cold as this file: the disk gets the whole window
+    // to fetch at once, and this file's read waits behind no other.
+    fetching_ = true;
+    for (std::size_t i = 0; i < ring_.size(); ++i)
+      if (const Opened& ahead = ring_[(next_ - 1 + i) % ring_.size()]; ahead.file)
+        ahead.file->fetchAhead(0, RecordPrefix::kLength);
+  }
+  return RecordPrefix(file);
 }
 
 }  // namespace tobulletin

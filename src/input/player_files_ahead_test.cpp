@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/run_failure.h"
+#include "support/boards.h"
 #include "support/fake_platform.h"
 
 namespace tobulletin {
@@ -10,50 +11,55 @@ namespace {
 
 class FilesAhead : public ::testing::Test {
  protected:
-  /// A board of `players` named P1 to Pn, each file holding its own name.
+  /// A board of `players` named P1 to Pn, each file holding a player of that name.
   void makeBoard(std::size_t players) {
+    files = {};
+    table = {};
     for (std::size_t n = 1; n <= players; ++n) {
       const std::string stem = "P" + std::to_string(n);
       table.players.emplace_back().fileStem = ShortText<kStemWidth>::from(stem);
-      files.files[stem + ".DAT"] = stem;
+      files.files[stem + ".DAT"] = testing::playerFile({stem, 1, 1, 1});
     }
   }
-  /// The content of each file that next() hands out in turn, "-" for none.
+  /// Each player's name as read in turn, blank for a file that had gone.
   std::vector<std::string> readInTurn(PlayerFilesAhead& ahead) {
-    std::vector<std::string> read;
+    std::vector<std::string> names;
     for (std::size_t n = 1; n <= table.playerCount(); ++n) {
-      const std::unique_ptr<PositionedFile> file = ahead.next();
-      char bytes[8] = {};
-      read.emplace_back(file ? std::string(bytes, file->readAt(0, bytes, sizeof bytes)) : "-");
+      ahead.readNext(table.players[n]);
+      const std::string_view name = table.players[n].displayName.view();
+      names.emplace_back(name.substr(0, name.find(' ')));
     }
-    return read;
+    return names;
+  }
+  /// "P<n>.DAT 0 770" for each n from `first` to `last`, as fetchedAhead notes them.
+  static std::vector<std::string> fetchesOf(std::size_t first, std::size_t last) {
+    std::vector<std::string> fetches;
+    for (std::size_t n = first; n <= last; ++n)
+      fetches.push_back("P" + std::to_string(n) + ".DAT 0 770");
+    return fetches;
   }
 
   testing::FakeFileSystem files;
   PlayerTable table;
 };
 
-TEST_F(FilesAhead, EveryWindowHandsOutTheFilesInListingOrderAndHoldsNoMoreThanItsWindow) {
+TEST_F(FilesAhead, EveryWindowReadsTheRecordsInListingOrderAndHoldsNoMoreThanItsWindow) {
   for (const std::size_t players : {0u, 1u, 3u}) {
     for (const std::size_t window : {0u, 1u, 2u, 3u, 300u}) {
       SCOPED_TRACE(std::to_string(players) + " players, window " + std::to_string(window));
-      files = {};
-      table = {};
       makeBoard(players);
-      std::vector<std::string> expected, opened, fetched;
+      std::vector<std::string> names, opened;
       for (std::size_t n = 1; n <= players; ++n) {
-        const std::string name = "P" + std::to_string(n);
-        expected.push_back(name);
-        opened.push_back("open " + name + ".DAT");
-        if (window > 0) fetched.push_back(name + ".DAT 0 770");
+        names.push_back("P" + std::to_string(n));
+        opened.push_back("open P" + std::to_string(n) + ".DAT");
       }
       {
         PlayerFilesAhead ahead(files, table, window);
         // Before the first turn the window is open, as far as the board reaches.
         EXPECT_EQ(files.log.size(), std::min(window, players));
-        EXPECT_EQ(readInTurn(ahead), expected);
+        EXPECT_EQ(readInTurn(ahead), names);
         EXPECT_EQ(files.log, opened);
-        EXPECT_EQ(files.fetchedAhead, fetched);
+        EXPECT_TRUE(files.fetchedAhead.empty());  // every record was in memory
         // The window, and the file at its turn while the next is opened.
         EXPECT_LE(files.mostPositionedOpen, std::max<std::size_t>(window, 1) + 1);
       }
@@ -62,26 +68,45 @@ TEST_F(FilesAhead, EveryWindowHandsOutTheFilesInListingOrderAndHoldsNoMoreThanIt
   }
 }
 
+TEST_F(FilesAhead, TheFirstRecordThatIsNotInMemoryHasEveryLaterOneFetchedAhead) {
+  const struct {
+    std::size_t firstCold;
+    std::size_t window;
+  } cases[] = {{1, 2}, {1, 300}, {3, 2}, {5, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("cold from P" + std::to_string(c.firstCold) + ", window " +
+                 std::to_string(c.window));
+    makeBoard(5);
+    for (std::size_t n = c.firstCold; n <= 5; ++n)
+      files.notInMemory.insert("P" + std::to_string(n) + ".DAT");
+    PlayerFilesAhead ahead(files, table, c.window);
+    const std::vector<std::string> names{"P1", "P2", "P3", "P4", "P5"};
+    EXPECT_EQ(readInTurn(ahead), names);
+    EXPECT_EQ(files.fetchedAhead, fetchesOf(c.firstCold + 1, 5));
+  }
+}
+
 TEST_F(FilesAhead, AFileReadsAsItWasAtItsOpenWhateverBecomesOfItBeforeItsTurn) {
   makeBoard(3);
   files.files.erase("P3.DAT");  // gone at its open: stays gone, though made again
   PlayerFilesAhead ahead(files, table, 3);
   files.files.erase("P1.DAT");
-  files.files["P2.DAT"] = "changed";
-  files.files["P3.DAT"] = "new";
-  const std::vector<std::string> asOpened{"P1", "P2", "-"};
+  files.files["P2.DAT"] = testing::playerFile({"changed", 1, 1, 1});
+  files.files["P3.DAT"] = testing::playerFile({"new", 1, 1, 1});
+  const std::vector<std::string> asOpened{"P1", "P2", ""};
   EXPECT_EQ(readInTurn(ahead), asOpened);
 }
 
-TEST_F(FilesAhead, AFailureFoundAheadIsThrownAtItsOwnTurnAndTheWindowClosesBehindIt) {
+TEST_F(FilesAhead, AFailureFoundAheadIsThrownAtItsOwnTurn) {
   makeBoard(4);
   files.files.erase("P3.DAT");
   files.directories.insert("P3.DAT");  // the fake fails its open, as a device might
   PlayerFilesAhead ahead(files, table, 4);
-  EXPECT_NE(ahead.next(), nullptr);
-  EXPECT_NE(ahead.next(), nullptr);
+  ahead.readNext(table.players[1]);
+  ahead.readNext(table.players[2]);
+  EXPECT_EQ(table.players[2].displayName.view().substr(0, 2), "P2");
   try {
-    ahead.next();
+    ahead.readNext(table.players[3]);
     FAIL() << "player 3's failure was not thrown";
   } catch (const RunFailure& failure) {
     EXPECT_STREQ(failure.what(), "cannot read player file P3.DAT: Is a directory");
@@ -93,8 +118,8 @@ TEST_F(FilesAhead, AWindowLeftMidwayClosesEveryFileItHeld) {
   makeBoard(5);
   {
     PlayerFilesAhead ahead(files, table, 3);
-    const std::unique_ptr<PositionedFile> first = ahead.next();
-    EXPECT_EQ(files.positionedOpen, 4u);
+    ahead.readNext(table.players[1]);
+    EXPECT_EQ(files.positionedOpen, 3u);
   }
   EXPECT_EQ(files.positionedOpen, 0u);
 }

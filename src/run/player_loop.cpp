@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "input/player_file.h"
 #include "input/player_files_ahead.h"
 #include "output/progress_line.h"
 #include "ranking/top_ten.h"
@@ -23,7 +22,7 @@ void readPlayers(FileSystem& files, PlayerTable& table, TopTenTable& topTen,
   PlayerFilesAhead ahead(files, table, std::min(kReadAhead, files.openFilesToSpare()));
   for (std::size_t n = 1; n <= table.playerCount(); ++n) {
     Player& player = table.players[n];
-    readPlayerRecord(ahead.next().get(), player);
+    ahead.readNext(player);
     offerPlayer(topTen, n, player.experience);
     printProgressLine(progress, n, player.experience);
   }

@@ -72,12 +72,13 @@ TEST_F(PlayerLoop, ADirectoryOrABadNameLengthFailsBeforeItsProgressLine) {
   }
 }
 
-TEST_F(PlayerLoop, TheFilesOpenedAheadStayWithinTheOpenFilesThatTheRunCanSpare) {
+TEST_F(PlayerLoop, AColdBoardIsFetchedAheadWithinTheOpenFilesThatTheRunCanSpare) {
   std::vector<std::string> fetched;
   for (const std::string stem : {"P1", "P2", "P3", "P4", "P5"}) {
     platform.files.files["users/" + stem + ".DAT"] = "";
     addPlayer(stem);
-    fetched.push_back("users/" + stem + ".DAT 0 770");
+    platform.files.notInMemory.insert("users/" + stem + ".DAT");
+    if (stem != "P1") fetched.push_back("users/" + stem + ".DAT 0 770");
   }
   platform.files.filesToSpare = 2;
   run();

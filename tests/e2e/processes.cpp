@@ -45,7 +45,8 @@ bool heldReading(pid_t pid, const fs::path& file) {
   std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
   std::string descriptor;
-  if (!(call >> number >> descriptor) || number != SYS_pread64) return false;
+  if (!(call >> number >> descriptor) || (number != SYS_pread64 && number != SYS_preadv2))
+    return false;
   std::error_code ignored;
   const fs::path proc = "/proc/" + std::to_string(pid) + "/fd";
   return fs::read_symlink(proc / std::to_string(std::stol(descriptor, nullptr, 16)), ignored) ==

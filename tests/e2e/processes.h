@@ -22,7 +22,8 @@ bool isGone(pid_t pid);
 /// A process running `program` in `directory` that a tracer holds stopped; 0 when there is none.
 pid_t heldProcess(const std::filesystem::path& program, const std::filesystem::path& directory);
 
-/// Whether the stopped process `pid` is held as it enters a pread of `file`.
+/// Whether the stopped process `pid` is held as it enters a positioned read (pread64 or
+/// preadv2) of `file`.
 bool heldReading(pid_t pid, const std::filesystem::path& file);
 
 /// Where each of `pid`'s open descriptors leads, as /proc shows it.

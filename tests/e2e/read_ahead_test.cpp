@@ -73,11 +73,12 @@ class ReadAheadBoard : public ::testing::Test {
                                       bool& held) const {
     // The first player's read: the loader's own reads of the program come before it.
     const fs::path first = fs::canonical(board.root()) / "users/KESTREL.DAT";
-    ProgramRun how{.arguments = {"-qq", "-o", "/dev/null", "-P", first.string(), "-e",
-                                 "trace=pread64", "-e", "inject=pread64:delay_enter=1500000:when=1",
-                                 TOBULLETIN_PROGRAM, "bulletin.cfg"},
-                   .input = "k",
-                   .environment = {{"COMSPEC", interpreter}}};
+    ProgramRun how{
+        .arguments = {"-qq", "-o", "/dev/null", "-P", first.string(), "-e", "trace=pread64,preadv2",
+                      "-e", "inject=pread64,preadv2:delay_enter=1500000:when=1", TOBULLETIN_PROGRAM,
+                      "bulletin.cfg"},
+        .input = "k",
+        .environment = {{"COMSPEC", interpreter}}};
     how.whileRunning = [&](pid_t) {
       const fs::path program = fs::canonical(TOBULLETIN_PROGRAM);
       const fs::path directory = first.parent_path();  // the loop's current directory

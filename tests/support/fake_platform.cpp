@@ -57,10 +57,17 @@ StringPositionedFile::~StringPositionedFile() {
   if (openedBy_) --openedBy_->positionedOpen;
 }
 
+std::optional<std::size_t> StringPositionedFile::readAtIfInMemory(std::uint64_t offset,
+                                                                  char* buffer, std::size_t size) {
+  if (openedBy_ && openedBy_->notInMemory.contains(path_)) return std::nullopt;
+  return readAt(offset, buffer, size);
+}
+
 void StringPositionedFile::fetchAhead(std::uint64_t offset, std::size_t size) {
-  if (openedBy_)
-    openedBy_->fetchedAhead.push_back(path_ + " " + std::to_string(offset) + " " +
-                                      std::to_string(size));
+  if (!openedBy_) return;
+  openedBy_->fetchedAhead.push_back(path_ + " " + std::to_string(offset) + " " +
+                                    std::to_string(size));
+  openedBy_->notInMemory.erase(path_);
 }
 
 std::size_t StringPositionedFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) {

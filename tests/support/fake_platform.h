@@ -39,7 +39,10 @@ class StringPositionedFile : public PositionedFile {
                                 FakeFileSystem* openedBy = nullptr);
   ~StringPositionedFile() override;
   std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override;
-  /// Noted in its file system's fetchedAhead.
+  /// Nothing while its file system holds its path in notInMemory.
+  std::optional<std::size_t> readAtIfInMemory(std::uint64_t offset, char* buffer,
+                                              std::size_t size) override;
+  /// Noted in its file system's fetchedAhead, and takes its path out of notInMemory.
   void fetchAhead(std::uint64_t offset, std::size_t size) override;
   const std::string& path() const override { return path_; }
   int reads = 0;
@@ -69,6 +72,7 @@ class FakeFileSystem : public FileSystem {
   std::size_t positionedOpen = 0;             // files from openPositioned open now
   std::size_t mostPositionedOpen = 0;         // the most of them open at once
   std::vector<std::string> fetchedAhead;      // "PATH OFFSET SIZE" of every fetchAhead
+  std::set<std::string> notInMemory;          // files a read must wait for, until fetched
 
   std::unique_ptr<SequentialFile> openSequential(const std::string& path,
                                                  const FileLabel& label) override;

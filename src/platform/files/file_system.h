@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,10 @@ class PositionedFile {
   virtual ~PositionedFile() = default;
   /// Reads up to `size` bytes at `offset`; fewer only where the file ends. Throws RunFailure.
   virtual std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+  /// As readAt, but only while the bytes are in memory: nothing when the read would have to
+  /// wait for the disk, or when the system cannot tell.
+  virtual std::optional<std::size_t> readAtIfInMemory(std::uint64_t offset, char* buffer,
+                                                      std::size_t size) = 0;
   /// Has the disk fetch `size` bytes at `offset` now, so that a readAt of them later finds them
   /// in memory. A hint only: it never fails and never waits for the disk.
   virtual void fetchAhead(std::uint64_t offset, std::size_t size) = 0;
