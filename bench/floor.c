@@ -12,17 +12,20 @@
  * --strict reads as --one-read does, but removes the listing unread and takes the names
  * straight from readdir of users, each file with one openat from the directory's descriptor,
  * one pread and a close: the least a run can do with a listing it must have made.
- * --ahead=W keeps W players ahead in flight: each file is opened W players before its turn
- * and its first 770 bytes asked of the disk at once (posix_fadvise WILLNEED), then read at its
- * turn with one pread, in listing order.
+ * --ahead=W reads as tobulletin does: each file is opened W players before its turn and read
+ * at its turn, in listing order, first without waiting for the disk (preadv2 RWF_NOWAIT). From
+ * the first read that would wait, every file in the window and each opened later has its
+ * first 770 bytes asked of the disk at its open (posix_fadvise WILLNEED).
  */
 #define _GNU_SOURCE
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +56,7 @@ enum { kLargestWindow = 4096 };
 static int window;
 static int ahead[kLargestWindow];
 static int aheadFirst, aheadCount;
+static int fetching; /* since a read found its bytes not in memory */
 
 static void fail(const char *what) {
   perror(what);
@@ -98,9 +102,25 @@ static void readFivePlaces(int fd, struct Player *player) {
   player->gold = wordAt(fd, 6 * kRecord);
 }
 
+static void fetchWindow(void) {
+  for (int i = 0; i < aheadCount; ++i)
+    posix_fadvise(ahead[(aheadFirst + i) % window], 0, kPrefix, POSIX_FADV_WILLNEED);
+}
+
+static void readBytes(int fd, unsigned char *bytes, size_t size) {
+  if (window > 0 && !fetching) {
+    struct iovec into = {bytes, size};
+    if (preadv2(fd, &into, 1, 0, RWF_NOWAIT) >= 0) return;
+    if (errno != EAGAIN) fail("preadv2");
+    fetching = 1;
+    fetchWindow();
+  }
+  if (pread(fd, bytes, size, 0) < 0) fail("pread");
+}
+
 static void readPrefix(int fd, struct Player *player) {
   unsigned char bytes[kPrefix] = {0};
-  if (pread(fd, bytes, sizeof bytes, 0) < 0) fail("pread");
+  readBytes(fd, bytes, sizeof bytes);
   int length = (unsigned short)wordIn(bytes, 0);
   if (length > kLongestName) length = kLongestName;
   memcpy(player->name, bytes + 2, (size_t)length);
@@ -121,9 +141,10 @@ static void readOpened(int fd) {
 }
 
 static void readOldestAhead(void) {
-  readOpened(ahead[aheadFirst]);
+  const int fd = ahead[aheadFirst];
   aheadFirst = (aheadFirst + 1) % window;
   --aheadCount;
+  readOpened(fd);
 }
 
 static void readPlayer(int users, const char *fileName) {
@@ -133,8 +154,8 @@ static void readPlayer(int users, const char *fileName) {
     readOpened(fd);
     return;
   }
-  posix_fadvise(fd, 0, kPrefix, POSIX_FADV_WILLNEED);
   if (aheadCount == window) readOldestAhead();
+  if (fetching) posix_fadvise(fd, 0, kPrefix, POSIX_FADV_WILLNEED);
   ahead[(aheadFirst + aheadCount++) % window] = fd;
 }
 
