@@ -78,7 +78,8 @@ class ReadAheadBoard : public ::testing::Test {
                       "-e", "inject=pread64,preadv2:delay_enter=1500000:when=1", TOBULLETIN_PROGRAM,
                       "bulletin.cfg"},
         .input = "k",
-        .environment = {{"COMSPEC", interpreter}}};
+        // A sanitized build's leak check cannot work under ptrace.
+        .environment = {{"COMSPEC", interpreter}, {"LSAN_OPTIONS", "detect_leaks=0"}}};
     how.whileRunning = [&](pid_t) {
       const fs::path program = fs::canonical(TOBULLETIN_PROGRAM);
       const fs::path directory = first.parent_path();  // the loop's current directory
