@@ -130,7 +130,8 @@ measure() {
     # The file-by-file log is kept of the first board alone: at half a million players it
     # would run to millions of lines.
     if [[ $1 == "${boards[0]}" ]]; then
-      strace -f -y -e trace=openat,read,pread64,write,close,linkat,renameat -o "$result/files.trace" \
+      strace -f -y -e trace=openat,read,pread64,preadv2,fadvise64,write,close,linkat,renameat \
+        -o "$result/files.trace" \
         "$program" bulletin.cfg >/dev/null
     fi
   )
