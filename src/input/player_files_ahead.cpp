@@ -43,10 +43,16 @@ PlayerFilesAhead::Opened PlayerFilesAhead::open(std::size_t player) {
 }
 
 RecordPrefix PlayerFilesAhead::readAtTurn(PositionedFile& file) {
+  if (std::optional<RecordPrefix> inMemory = RecordPrefix::ifInMemory(file)) {
+    // Records that were in memory for a few windows on end, fetched or not, suggest the rest
+    // of the board is too: the fetching stops, and the next record not in memory starts it.
+    if (fetching_ && ++inMemoryOnEnd_ >= kWindowsInMemory * ring_.size()) fetching_ = false;
+    return *inMemory;
+  }
+  inMemoryOnEnd_ = 0;
   if (!fetching_) {
-    if (std::optional<RecordPrefix> inMemory = RecordPrefix::ifInMemory(file)) return *inMemory;
-    // The rest of the board is likely as cold as this file: the disk gets the whole window
-    // to fetch at once, and this file's read waits behind no other.
+    // The next records are likely as cold as this one: the disk gets the whole window to
+    // fetch at once, and this record waits behind no other.
     fetching_ = true;
     for (std::size_t i = 0; i < ring_.size(); ++i)
       if (const Opened& ahead = ring_[(next_ - 1 + i) % ring_.size()]; ahead.file)

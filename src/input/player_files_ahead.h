@@ -17,7 +17,8 @@ namespace tobulletin {
 /// not before. While the records are in memory, each is read at its turn and nothing more is
 /// asked. Once one has to wait for the disk (a cold cache, as a nightly run meets it), every
 /// file in the window and each opened after has its record fetched ahead, so that the disk
-/// reads the next players' records while the run works on this one's. The files of the window
+/// reads the next players' records while the run works on this one's; after a few windows of
+/// records found in memory on end, the fetching stops until one is not. The files of the window
 /// are closed when it goes, whatever ends the loop.
 class PlayerFilesAhead {
  public:
@@ -43,8 +44,12 @@ class PlayerFilesAhead {
   FileSystem& files_;
   const PlayerTable& table_;
   std::vector<Opened> ring_;
-  std::size_t next_ = 1;   // the player whose turn comes next
-  bool fetching_ = false;  // whether records are fetched ahead as files are opened
+  // How many windows of records found in memory on end stop the fetching.
+  static constexpr std::size_t kWindowsInMemory = 4;
+
+  std::size_t next_ = 1;           // the player whose turn comes next
+  bool fetching_ = false;          // whether records are fetched ahead as files are opened
+  std::size_t inMemoryOnEnd_ = 0;  // records found in memory since the last that was not
 };
 
 }  // namespace tobulletin

@@ -68,21 +68,35 @@ TEST_F(FilesAhead, EveryWindowReadsTheRecordsInListingOrderAndHoldsNoMoreThanIts
   }
 }
 
-TEST_F(FilesAhead, TheFirstRecordThatIsNotInMemoryHasEveryLaterOneFetchedAhead) {
+TEST_F(FilesAhead, ARecordNotInMemoryHasTheNextFetchedAheadUntilAFewWindowsAreInMemory) {
+  const auto concat = [](std::vector<std::string> first, const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+  };
   const struct {
-    std::size_t firstCold;
+    const char* name;
+    std::size_t players;
+    std::vector<std::size_t> cold;  // not in memory until fetched
     std::size_t window;
-  } cases[] = {{1, 2}, {1, 300}, {3, 2}, {5, 2}};
+    std::vector<std::string> fetched;
+  } cases[] = {
+      {"a cold board", 5, {1, 2, 3, 4, 5}, 2, fetchesOf(2, 5)},
+      {"a cold board in one window", 5, {1, 2, 3, 4, 5}, 300, fetchesOf(2, 5)},
+      {"cold from the third", 5, {3, 4, 5}, 2, fetchesOf(4, 5)},
+      {"only the last cold", 5, {5}, 2, {}},
+      // Eight records in memory on end (four windows of two) stop the fetching; P11 was
+      // opened, and fetched, at the eighth.
+      {"two cold records far apart", 20, {1, 15}, 2, concat(fetchesOf(2, 11), fetchesOf(16, 20))},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE("cold from P" + std::to_string(c.firstCold) + ", window " +
-                 std::to_string(c.window));
-    makeBoard(5);
-    for (std::size_t n = c.firstCold; n <= 5; ++n)
-      files.notInMemory.insert("P" + std::to_string(n) + ".DAT");
+    SCOPED_TRACE(c.name);
+    makeBoard(c.players);
+    for (const std::size_t n : c.cold) files.notInMemory.insert("P" + std::to_string(n) + ".DAT");
     PlayerFilesAhead ahead(files, table, c.window);
-    const std::vector<std::string> names{"P1", "P2", "P3", "P4", "P5"};
+    std::vector<std::string> names;
+    for (std::size_t n = 1; n <= c.players; ++n) names.push_back("P" + std::to_string(n));
     EXPECT_EQ(readInTurn(ahead), names);
-    EXPECT_EQ(files.fetchedAhead, fetchesOf(c.firstCold + 1, 5));
+    EXPECT_EQ(files.fetchedAhead, c.fetched);
   }
 }
 
