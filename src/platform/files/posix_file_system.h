@@ -54,6 +54,7 @@ class PosixFileSystem : public FileSystem {
   /// A failure names the directory it looked in.
   void changeDirectory(const std::string& path) override;
   void returnToStart() override;
+  std::size_t openFilesToSpare() override;
 
   /// The directory `path`, walked as every path is: under the root rule a link on its way that
   /// root does not own is refused. Nothing when it, or a directory on its way, is missing or no
