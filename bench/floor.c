@@ -5,17 +5,27 @@
  * most experience and writes them to two files. It checks nothing it need not, and writes each
  * file in place with one write: no temporary file, no fsync.
  *
- *     floor [--one-read] HELPER COLOUR-FILE PLAIN-FILE    (run in the board's directory)
+ *     floor [--one-read | --strict] [--ahead=W] HELPER COLOUR-FILE PLAIN-FILE
  *
- * By default each player file is read five times, one read per field; --one-read reads the
- * 770 bytes from its start to the end of the gold field at once.
+ * (run in the board's directory). By default each player file is read five times, one read per
+ * field; --one-read reads the 770 bytes from its start to the end of the gold field at once.
+ * --strict reads as --one-read does, but removes the listing unread and takes the names
+ * straight from readdir of users, each file with one openat from the directory's descriptor,
+ * one pread and a close: the least a run can do with a listing it must have made.
+ * --ahead=W reads as tobulletin does: each file is opened W players before its turn and read
+ * at its turn, in listing order, first without waiting for the disk (preadv2 RWF_NOWAIT). From
+ * the first read that would wait, every file in the window and each opened later has its
+ * first 770 bytes asked of the disk at its open (posix_fadvise WILLNEED).
  */
 #define _GNU_SOURCE
+#include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +50,13 @@ struct Player {
 static struct Player topTen[kTopTen];
 static int ranked;
 static int oneRead;
+
+/* The files opened ahead of their turn, oldest first, as a ring of `window` descriptors. */
+enum { kLargestWindow = 4096 };
+static int window;
+static int ahead[kLargestWindow];
+static int aheadFirst, aheadCount;
+static int fetching; /* since a read found its bytes not in memory */
 
 static void fail(const char *what) {
   perror(what);
@@ -85,9 +102,25 @@ static void readFivePlaces(int fd, struct Player *player) {
   player->gold = wordAt(fd, 6 * kRecord);
 }
 
+static void fetchWindow(void) {
+  for (int i = 0; i < aheadCount; ++i)
+    posix_fadvise(ahead[(aheadFirst + i) % window], 0, kPrefix, POSIX_FADV_WILLNEED);
+}
+
+static void readBytes(int fd, unsigned char *bytes, size_t size) {
+  if (window > 0 && !fetching) {
+    struct iovec into = {bytes, size};
+    if (preadv2(fd, &into, 1, 0, RWF_NOWAIT) >= 0) return;
+    if (errno != EAGAIN) fail("preadv2");
+    fetching = 1;
+    fetchWindow();
+  }
+  if (pread(fd, bytes, size, 0) < 0) fail("pread");
+}
+
 static void readPrefix(int fd, struct Player *player) {
   unsigned char bytes[kPrefix] = {0};
-  if (pread(fd, bytes, sizeof bytes, 0) < 0) fail("pread");
+  readBytes(fd, bytes, sizeof bytes);
   int length = (unsigned short)wordIn(bytes, 0);
   if (length > kLongestName) length = kLongestName;
   memcpy(player->name, bytes + 2, (size_t)length);
@@ -96,9 +129,7 @@ static void readPrefix(int fd, struct Player *player) {
   player->gold = wordIn(bytes, 6 * kRecord);
 }
 
-static void readPlayer(int users, const char *fileName) {
-  const int fd = openat(users, fileName, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail(fileName);
+static void readOpened(int fd) {
   struct Player player = {.name = ""};
   if (oneRead) {
     readPrefix(fd, &player);
@@ -107,6 +138,43 @@ static void readPlayer(int users, const char *fileName) {
   }
   close(fd);
   offer(&player);
+}
+
+static void readOldestAhead(void) {
+  const int fd = ahead[aheadFirst];
+  aheadFirst = (aheadFirst + 1) % window;
+  --aheadCount;
+  readOpened(fd);
+}
+
+static void readPlayer(int users, const char *fileName) {
+  const int fd = openat(users, fileName, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail(fileName);
+  if (window == 0) {
+    readOpened(fd);
+    return;
+  }
+  if (aheadCount == window) readOldestAhead();
+  if (fetching) posix_fadvise(fd, 0, kPrefix, POSIX_FADV_WILLNEED);
+  ahead[(aheadFirst + aheadCount++) % window] = fd;
+}
+
+static void readAllAhead(void) {
+  while (aheadCount > 0) readOldestAhead();
+}
+
+/* The names straight from the directory, in the order it gives them. */
+static void readDirectory(int users) {
+  if (unlink("userlist.txt") != 0) fail("unlink");
+  DIR *directory = fdopendir(dup(users));
+  if (directory == NULL) fail("users");
+  const struct dirent *entry;
+  while ((entry = readdir(directory)) != NULL) {
+    const size_t length = strlen(entry->d_name);
+    if (length > 4 && strcmp(entry->d_name + length - 4, ".DAT") == 0)
+      readPlayer(users, entry->d_name);
+  }
+  closedir(directory);
 }
 
 /* A listing line names a player file when columns 10 to 12 hold DAT. */
@@ -154,19 +222,33 @@ static void writeTopTen(const char *path, const char *before, const char *after)
 }
 
 int main(int argc, char **argv) {
-  if (argc > 1 && strcmp(argv[1], "--one-read") == 0) {
-    oneRead = 1;
-    --argc;
-    ++argv;
+  int strict = 0;
+  for (; argc > 1 && strncmp(argv[1], "--", 2) == 0; --argc, ++argv) {
+    if (strcmp(argv[1], "--one-read") == 0) {
+      oneRead = 1;
+    } else if (strcmp(argv[1], "--strict") == 0) {
+      oneRead = strict = 1;
+    } else if (strncmp(argv[1], "--ahead=", 8) == 0) {
+      window = atoi(argv[1] + 8);
+      if (window < 1 || window > kLargestWindow) argc = 0;
+    } else {
+      argc = 0;
+    }
   }
   if (argc != 4) {
-    fputs("usage: floor [--one-read] HELPER COLOUR-FILE PLAIN-FILE\n", stderr);
+    fputs("usage: floor [--one-read | --strict] [--ahead=W] HELPER COLOUR-FILE PLAIN-FILE\n",
+          stderr);
     return 2;
   }
   runListingHelper(argv[1]);
   const int users = open("users", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (users < 0) fail("users");
-  readListing(users);
+  if (strict) {
+    readDirectory(users);
+  } else {
+    readListing(users);
+  }
+  readAllAhead();
   close(users);
   writeTopTen(argv[2], "\x1b[1;33m", "\x1b[0m");
   writeTopTen(argv[3], "", "");

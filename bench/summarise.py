@@ -2,13 +2,16 @@
 """Turns the measurements bench/run.sh collected into the Markdown it prints.
 
     summarise.py RESULTS BOARD...
+    summarise.py --cold RESULTS BOARD...
 
 Each RESULTS/BOARD folder holds board.json (players, label, lower_case, runs), the timings
-tobulletin.json, floor.json and floor-one-read.json from alternate.py, the /usr/bin/time -f %M
+tobulletin.json, floor.json, floor-one-read.json and floor-strict.json from alternate.py, the /usr/bin/time -f %M
 peaks *.rss in KiB (tobulletin and floor: the whole job, helper included; tobulletin-alone and
 helper: each program alone), the strace -c reports *.calls (NAME.calls for the program alone,
 NAME-run.calls with the listing helper) and files.trace, an strace -y log of one run's opens,
-reads, writes and closes.
+reads, writes and closes. With --cold, each folder holds board.json (players, label, runs,
+window, the run's own, and windows) and the timings of runs on a dropped page cache: tobulletin.json, floor-one-read.json,
+floor-ahead-W.json for each window W, helper.json and stat-*.json.
 """
 
 import collections
@@ -55,6 +58,7 @@ def measured(folder):
         "own": times(folder / "tobulletin.json"),
         "floor": times(folder / "floor.json"),
         "floor1": times(folder / "floor-one-read.json"),
+        "strict": times(folder / "floor-strict.json"),
         "peak": [peak_mib(folder / f"{name}.rss")
                  for name in ("tobulletin", "floor", "tobulletin-alone", "helper")],
         "calls": {name: calls(folder / f"{name}.calls")
@@ -74,15 +78,17 @@ def table(headings, rows):
 def time_table(boards):
     headings = ["Players", "runs", "tobulletin median (ms)", "range (ms)",
                 "five-read floor median (ms)", "one-read floor median (ms)",
-                "ratio to five-read floor", "ratio to one-read floor", "µs per player",
+                "strict one-read floor median (ms)", "ratio to five-read floor",
+                "ratio to one-read floor", "ratio to strict floor", "µs per player",
                 "peak whole job (MiB)", "peak floor job (MiB)", "peak tobulletin alone (MiB)",
                 "peak helper alone (MiB)"]
     rows = []
     for board in boards:
-        own, floor, floor1 = board["own"], board["floor"], board["floor1"]
+        own, floor, floor1, strict = board["own"], board["floor"], board["floor1"], board["strict"]
         rows.append([board["label"], str(board["runs"]), f"{own[0]:.1f}",
                      f"{own[1]:.1f}–{own[2]:.1f}", f"{floor[0]:.1f}", f"{floor1[0]:.1f}",
-                     f"{own[0] / floor[0]:.2f}", f"{own[0] / floor1[0]:.2f}",
+                     f"{strict[0]:.1f}", f"{own[0] / floor[0]:.2f}", f"{own[0] / floor1[0]:.2f}",
+                     f"{own[0] / strict[0]:.2f}",
                      f"{own[0] * 1000 / board['players']:.1f}",
                      *(f"{mib:.1f}" for mib in board["peak"])])
     return table(headings, rows)
@@ -196,7 +202,46 @@ def block_sizes(operations):
         yield f"- `{name}`: {operation}s of {shown} bytes"
 
 
+def cold_tables(results, names):
+    """The cold run beside its floors, the read-ahead floor by window, and the stat pass."""
+    boards = [(json.loads((results / name / "board.json").read_text()), results / name)
+              for name in names]
+    rows = []
+    for board, folder in boards:
+        own = times(folder / "tobulletin.json")
+        ahead = times(folder / f"floor-ahead-{board['window']}.json")
+        one = times(folder / "floor-one-read.json")
+        helper = times(folder / "helper.json")
+        rows.append([board["label"], str(board["runs"]), f"{own[0]:.0f}", f"{own[1]:.0f}–{own[2]:.0f}",
+                     f"{ahead[0]:.0f}", f"{one[0]:.0f}", f"{own[0] / ahead[0]:.2f}",
+                     f"{own[0] / one[0]:.2f}", f"{helper[0]:.0f}", f"{helper[0] / own[0]:.0%}"])
+    print(table(["Players", "runs", "tobulletin median (ms)", "range (ms)",
+                 f"read-ahead floor, window {boards[0][0]['window']} (ms)",
+                 "one-at-a-time floor (ms)",
+                 "ratio to read-ahead floor", "ratio to one-at-a-time floor",
+                 "listing helper alone (ms)", "helper's share of the run"], rows))
+    print()
+    print("The read-ahead floor by window (median ms, cold):")
+    print()
+    windows = sorted(set(boards[0][0]["windows"]) | {boards[0][0]["window"]})
+    print(table(["Players"] + [f"window {window}" for window in windows],
+                [[board["label"]] + [f"{times(folder / f'floor-ahead-{window}.json')[0]:.0f}"
+                                     for window in windows] for board, folder in boards]))
+    print()
+    print("The listing helper's stat pass alone, every player file stat-ed once (bench/stat_order.c;"
+          " median ms, cold):")
+    print()
+    orders = [("stat-name", "names in byte order, as the helper"), ("stat-inode", "inode order"),
+              ("stat-directory", "readdir order"), ("stat-name-16", "names in byte order, 16 at once")]
+    print(table(["Players"] + [heading for _, heading in orders],
+                [[board["label"]] + [f"{times(folder / f'{name}.json')[0]:.0f}" for name, _ in orders]
+                 for board, folder in boards]))
+
+
 def main():
+    if sys.argv[1] == "--cold":
+        cold_tables(pathlib.Path(sys.argv[2]), sys.argv[3:])
+        return
     results = pathlib.Path(sys.argv[1])
     boards = [measured(results / board) for board in sys.argv[2:]]
     growing = [board for board in boards if not board["lower_case"]]
@@ -204,7 +249,8 @@ def main():
     print()
     print(f"Cost of one more player, tobulletin: {marginal(growing, 'own')}; "
           f"five-read floor: {marginal(growing, 'floor')}; "
-          f"one-read floor: {marginal(growing, 'floor1')}.")
+          f"one-read floor: {marginal(growing, 'floor1')}; "
+          f"strict floor: {marginal(growing, 'strict')}.")
     print()
     print("System calls per player (strace -c; the program alone, then the whole run with the "
           "listing helper, strace -c -f):")

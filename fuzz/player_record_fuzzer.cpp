@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "input/player_loop.h"
+#include "run/player_loop.h"
 #include "signed_word.h"
 #include "support/fake_platform.h"
 #include "support/string_channel.h"
@@ -34,13 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   using namespace tobulletin;
   const std::string file(reinterpret_cast<const char*>(bytes), size);
   testing::FakeFileSystem files;
-  files.files["KESTREL.DAT"] = file;
+  files.directories.insert("users");
+  files.files["users/KESTREL.DAT"] = file;
   PlayerTable table;
   table.players.emplace_back().fileStem = ShortText<kStemWidth>::from("kestrel");
   TopTenTable topTen{};
   testing::StringChannel console;
 
-  const bool read = fuzzing::completes([&] { processPlayer(1, files, table, topTen, console); });
+  const bool read = fuzzing::completes([&] { readPlayers(files, table, topTen, console); });
 
   const auto nameLength = static_cast<std::uint16_t>(numberAt(file, 0));
   FUZZ_CHECK(read == (nameLength <= kLongestName));

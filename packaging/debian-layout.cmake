@@ -12,9 +12,8 @@ if(NOT shlibdeps)
 endif()
 
 # The compiler's notes in .comment are of no use to the installed programs.
-find_program(strip NAMES strip REQUIRED)
 foreach(program "${root}/bin/tobulletin" "${root}/libexec/tobulletin/tobulletin-shell")
-  execute_process(COMMAND "${strip}" --remove-section=.comment "${program}"
+  execute_process(COMMAND "${CPACK_TOBULLETIN_STRIP}" --remove-section=.comment "${program}"
                   COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 

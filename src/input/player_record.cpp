@@ -22,6 +22,12 @@ RecordPrefix::RecordPrefix(PositionedFile& file) {
   file.readAt(0, bytes_.data(), bytes_.size());
 }
 
+std::optional<RecordPrefix> RecordPrefix::ifInMemory(PositionedFile& file) {
+  RecordPrefix prefix;
+  if (!file.readAtIfInMemory(0, prefix.bytes_.data(), prefix.bytes_.size())) return std::nullopt;
+  return prefix;
+}
+
 std::uint16_t RecordPrefix::wordAt(PlayerRecord record) const {
   const std::size_t offset = offsetOf(record);
   return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes_[offset]) |

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ class RecordPrefix {
 
   RecordPrefix() = default;
   explicit RecordPrefix(PositionedFile& file);
+  /// The prefix of `file` if its bytes are in memory; nothing when the read would wait for the
+  /// disk.
+  static std::optional<RecordPrefix> ifInMemory(PositionedFile& file);
 
   /// The two bytes at the start of `record` as a little-endian word.
   std::uint16_t wordAt(PlayerRecord record) const;

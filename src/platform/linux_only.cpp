@@ -4,6 +4,7 @@
 #include <linux/magic.h>
 #include <sys/prctl.h>
 #include <sys/statfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +39,11 @@ int nameUnnamedFile(int fd, int directory, const char* name) {
   const int linked = linkat(AT_FDCWD, self.c_str(), directory, name, AT_SYMLINK_FOLLOW);
   if (linked == 0 || errno != ENOENT) return linked;
   return linkat(fd, "", directory, name, AT_EMPTY_PATH);  // no /proc: the privileged way
+}
+
+ssize_t readAtIfInMemory(int fd, char* buffer, std::size_t size, off_t offset) {
+  iovec into{buffer, size};
+  return preadv2(fd, &into, 1, offset, RWF_NOWAIT);
 }
 
 void signalWhenParentEnds(int signal) {

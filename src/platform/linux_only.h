@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,11 @@ bool lacksUnnamedFiles(int error);
 /// Gives the unnamed file `fd` the name `name` in the open `directory`; -1 and errno (EEXIST
 /// for a name taken) on failure. Without /proc, only a privileged process may do it.
 int nameUnnamedFile(int fd, int directory, const char* name);
+
+/// Reads up to `size` bytes at `offset` of `fd` only where they are in memory (RWF_NOWAIT); -1
+/// and errno otherwise: EAGAIN where the read would wait for the disk, EOPNOTSUPP or EINVAL
+/// where the file system cannot tell.
+ssize_t readAtIfInMemory(int fd, char* buffer, std::size_t size, off_t offset);
 
 /// Has the kernel send `signal` to this process when the parent that started it ends.
 void signalWhenParentEnds(int signal);

@@ -9,7 +9,6 @@
 #include "input/configuration.h"
 #include "input/directory_scan.h"
 #include "input/listing_command.h"
-#include "input/player_loop.h"
 #include "model/bulletin_config.h"
 #include "model/player_table.h"
 #include "model/top_ten_table.h"
@@ -25,6 +24,7 @@
 #include "ranking/excluded_players.h"
 #include "run/check_report.h"
 #include "run/output_plan.h"
+#include "run/player_loop.h"
 
 namespace tobulletin {
 namespace {
@@ -33,7 +33,6 @@ constexpr std::string_view kTrapMessage =
     "Either the config file was not found or it is not set up properly! Fix it!";
 // 73 ticks of the PC's 18.2 Hz clock.
 constexpr std::chrono::milliseconds kTrapPause{4011};
-constexpr std::string_view kPlayerDirectory = "users";
 constexpr std::string_view kUndroppedBulletin = "The unfinished bulletin could not be dropped";
 
 class BulletinRun {
@@ -64,27 +63,35 @@ class BulletinRun {
   }
 
  private:
-  /// The job in its fixed order. Every failure throws and ends it.
+  /// The job in its fixed order: the board is read and ranked, then the run does what its mode
+  /// asks with it. Every failure throws and ends it.
   void runSteps() {
+    readBoard();
+    switch (options_.mode) {
+      case RunMode::previewColour:
+        return previewBulletin(PlannedOutput::Kind::colourBulletin);
+      case RunMode::previewPlain:
+        return previewBulletin(PlannedOutput::Kind::plainBulletin);
+      case RunMode::check:
+        return reportCheck(plannedOutputs());
+      case RunMode::replace:
+        for (const PlannedOutput& output : plannedOutputs()) writeOutput(output);
+        return;
+    }
+  }
+
+  /// The configuration, the listing of the player directory, then every player, ranked.
+  void readBoard() {
     config_ = readConfiguration(platform_.files, writtenConfigurationPath(options_.commandTail),
                                 options_.drives);
     platform_.lockBoard();
     scanPlayerDirectory(platform_.files, platform_.interpreter,
                         commandInterpreter(process_.environment, process_.listingHelper), players_);
-    platform_.files.changeDirectory(std::string(kPlayerDirectory));
-    for (std::size_t n = 1; n <= players_.playerCount(); ++n)
-      processPlayer(n, platform_.files, players_, topTen_, progress_, excluded_);
-    platform_.files.returnToStart();
-    if (isPreview()) return previewBulletin();
-    // Every file to write is found before any is written, so no output destroys another.
-    const std::vector<PlannedOutput> outputs = planOutputs(platform_.files, namedFiles());
-    if (options_.mode == RunMode::check) return reportCheck(outputs);
-    for (const PlannedOutput& output : outputs) writeOutput(output);
+    readPlayers(platform_.files, players_, topTen_, progress_, excluded_);
   }
 
-  bool isPreview() const {
-    return options_.mode == RunMode::previewColour || options_.mode == RunMode::previewPlain;
-  }
+  /// Every file to write, found before any is written, so that no output destroys another.
+  std::vector<PlannedOutput> plannedOutputs() { return planOutputs(platform_.files, namedFiles()); }
 
   NamedFiles namedFiles() const {
     return {writtenConfigurationPath(options_.commandTail),
@@ -123,14 +130,14 @@ class BulletinRun {
 
   /// The chosen bulletin on the sysop's terminal; no file is resolved or written. The colour
   /// bulletin goes as the screen it draws, so it reads the same on any terminal and in a pager.
-  void previewBulletin() {
+  void previewBulletin(PlannedOutput::Kind kind) {
     if (!options_.quiet) platform_.console.clear();
-    if (options_.mode == RunMode::previewPlain) {
+    if (kind == PlannedOutput::Kind::plainBulletin) {
       Utf8PreviewChannel preview(platform_.console);
-      return printOutput(PlannedOutput::Kind::plainBulletin, preview);
+      return printOutput(kind, preview);
     }
     PreviewScreen screen;
-    printOutput(PlannedOutput::Kind::colourBulletin, screen);
+    printOutput(kind, screen);
     platform_.console.write(screen.text());
   }
 

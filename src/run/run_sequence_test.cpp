@@ -20,7 +20,8 @@ const std::string kTrap =
 /// A board of two players, listed by the stand-in interpreter.
 class BoardRun : public ::testing::Test {
  protected:
-  BoardRun() {
+  BoardRun() { makeBoard(); }
+  void makeBoard() {
     platform.files.files["CFG.TXT"] = "x\r\nTOP.ANS\r\nTOP.ASC\r\n";
     platform.files.directories.insert("users");
     platform.files.files["users/KESTREL.DAT"] = testing::playerFile({"Kestrel", 1234, 12, 250});
@@ -58,31 +59,6 @@ const char* const kProgress =
     "Processing User Number 1 with 1234 experience.\r\n"
     "Processing User Number 2 with-40 experience.\r\n";
 
-TEST_F(BoardRun, AGoodRunTakesItsStepsInOrderAndEndsWithStatus0) {
-  EXPECT_EQ(run({"COMSPEC=/bin/cmd"}), 0);
-  EXPECT_TRUE(platform.console.cleared);
-  EXPECT_EQ(platform.console.text, kProgress);
-  EXPECT_TRUE(platform.console.diagnostics.empty());
-  EXPECT_EQ(platform.interpreter.calls[0][0], "/bin/cmd");
-  const std::vector<std::string> log{"open CFG.TXT",
-                                     "remove if present userlist.txt",
-                                     "open userlist.txt",
-                                     "remove userlist.txt",
-                                     "cd users",
-                                     "open users/KESTREL.DAT",
-                                     "open users/MARA.DAT",
-                                     "cd start",
-                                     "identify TOP.ANS",
-                                     "identify TOP.ASC",
-                                     "identify CFG.TXT",
-                                     "identify users",
-                                     "replace TOP.ANS",
-                                     "replace TOP.ASC"};
-  EXPECT_EQ(platform.files.log, log);
-  EXPECT_TRUE(platform.files.files.contains("TOP.ANS"));
-  EXPECT_TRUE(platform.files.files.contains("TOP.ASC"));
-}
-
 TEST_F(BoardRun, TheEditionsFollowThePlainBulletinAtTheirPathsAsGiven) {
   EXPECT_EQ(runWithEditions("web\\Top.HTML", "top.json"), 0);
   const std::vector<std::string> written(platform.files.log.end() - 4, platform.files.log.end());
@@ -104,10 +80,12 @@ TEST_F(BoardRun, AnEditionThatCannotBeMadeEndsTheRunThroughTheTrapBeforeAnyFileI
   for (const std::string& entry : outputsTouched()) EXPECT_TRUE(entry.starts_with("identify"));
 }
 
-TEST_F(BoardRun, WithoutComspecTheListingHelperServes) {
+TEST_F(BoardRun, ComspecNamesTheInterpreterAndWithoutItTheListingHelperServes) {
+  EXPECT_EQ(run({"COMSPEC=/bin/cmd"}), 0);
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(platform.interpreter.calls[0][0], "helper");
-  EXPECT_EQ(platform.interpreter.kinds[0], InterpreterProgram::Kind::listingHelper);
+  EXPECT_EQ(platform.interpreter.calls[0][0], "/bin/cmd");
+  EXPECT_EQ(platform.interpreter.calls[1][0], "helper");
+  EXPECT_EQ(platform.interpreter.kinds[1], InterpreterProgram::Kind::listingHelper);
 }
 
 TEST_F(BoardRun, AFailureRunsTheTrapOnceAndEndsWithStatus1) {
@@ -149,23 +127,6 @@ TEST_F(BoardRun, AFailedBulletinIsDroppedAndAFailureWhileDroppingItIsReportedNot
 
 const std::vector<testing::PlayerData> kPlayers{{"Kestrel", 1234, 12, 250}, {"Mara", -40, 3, 0}};
 
-TEST_F(BoardRun, ACheckNamesEachFileItWouldWriteThenTheTopTenAndWritesNone) {
-  platform.files.files["TOP.ANS"] = "old";
-  EXPECT_EQ(runIn(RunMode::check), 0);
-  EXPECT_FALSE(platform.console.cleared);
-  EXPECT_EQ(platform.console.text,
-            "colour bulletin TOP.ANS -> TOP.ANS: would be replaced\n"
-            "plain bulletin TOP.ASC -> TOP.ASC: would be created\n"
-            "\n" +
-                std::regex_replace(testing::bulletinOf(writePlainBulletin, kPlayers),
-                                   std::regex("\r\n"), "\n"));
-  EXPECT_TRUE(platform.console.diagnostics.empty());
-  EXPECT_EQ(platform.files.files["TOP.ANS"], "old");
-  EXPECT_FALSE(platform.files.files.contains("TOP.ASC"));
-  EXPECT_FALSE(platform.files.files.contains("userlist.txt"));
-  for (const std::string& entry : outputsTouched()) EXPECT_TRUE(entry.starts_with("identify"));
-}
-
 TEST_F(BoardRun, ACheckThatFindsADirectoryItCannotWriteShowsTheCauseAloneAndStatus1) {
   platform.files.files["CFG.TXT"] = "x\r\nTOP.ANS\r\ntext/TOP.ASC\r\n";
   platform.files.directories.insert("text");
@@ -179,26 +140,64 @@ TEST_F(BoardRun, ACheckThatFindsADirectoryItCannotWriteShowsTheCauseAloneAndStat
   EXPECT_EQ(platform.console.diagnostics, cause);
 }
 
-TEST_F(BoardRun, APreviewShowsTheChosenBulletinInUtf8AndFindsNoFile) {
-  for (const auto& [mode, writer] : {std::pair{RunMode::previewColour, &writeColourBulletin},
-                                     std::pair{RunMode::previewPlain, &writePlainBulletin}}) {
-    platform.console.text.clear();
-    platform.files.log.clear();
-    platform.console.cleared = false;
-    EXPECT_EQ(runIn(mode), 0);
-    const std::string bulletin = testing::bulletinOf(writer, kPlayers);
-    if (mode == RunMode::previewPlain) {
-      EXPECT_EQ(platform.console.text, cp437ToUtf8(bulletin));
-    } else {
-      PreviewScreen screen;
-      screen.printText(bulletin);
-      EXPECT_EQ(platform.console.text, screen.text());
-    }
-    EXPECT_TRUE(outputsTouched().empty());
-    EXPECT_TRUE(platform.console.cleared);
+/// What a run of each mode shows and writes after it has read the same board the same way.
+struct ModeCase {
+  RunMode mode;
+  bool clearsTheScreen;
+  std::string console;
+  std::vector<std::string> outputsTouched;
+  std::string colourBulletin;  // TOP.ANS afterwards
+  bool writesPlainBulletin;
+};
+
+TEST_F(BoardRun, EachModeReadsTheBoardAlikeThenDoesItsOwnWorkAndEndsWithStatus0) {
+  const std::string colour = testing::bulletinOf(writeColourBulletin, kPlayers);
+  const std::string plain = testing::bulletinOf(writePlainBulletin, kPlayers);
+  PreviewScreen screen;  // the colour bulletin's preview is the screen it draws
+  screen.printText(colour);
+  const std::vector<std::string> identified{"identify TOP.ANS", "identify TOP.ASC",
+                                            "identify CFG.TXT", "identify users"};
+  std::vector<std::string> replaced = identified;
+  replaced.insert(replaced.end(), {"replace TOP.ANS", "replace TOP.ASC"});
+  const std::vector<ModeCase> cases{
+      {RunMode::replace, true, kProgress, replaced, colour, true},
+      {RunMode::check, false,
+       "colour bulletin TOP.ANS -> TOP.ANS: would be replaced\n"
+       "plain bulletin TOP.ASC -> TOP.ASC: would be created\n"
+       "\n" +
+           std::regex_replace(plain, std::regex("\r\n"), "\n"),
+       identified, "old", false},
+      {RunMode::previewColour, true, screen.text(), {}, "old", false},
+      {RunMode::previewPlain, true, cp437ToUtf8(plain), {}, "old", false},
+  };
+  const std::vector<std::string> boardRead{"open CFG.TXT",
+                                           "remove if present userlist.txt",
+                                           "open userlist.txt",
+                                           "remove userlist.txt",
+                                           "cd users",
+                                           "open users/KESTREL.DAT",
+                                           "open users/MARA.DAT",
+                                           "cd start"};
+  for (const ModeCase& want : cases) {
+    SCOPED_TRACE(static_cast<int>(want.mode));
+    platform.files = {};
+    platform.console = {};
+    makeBoard();
+    platform.files.files["TOP.ANS"] = "old";
+    EXPECT_EQ(runIn(want.mode), 0);
+    EXPECT_EQ(platform.console.cleared, want.clearsTheScreen);
+    EXPECT_EQ(platform.console.text, want.console);
+    EXPECT_TRUE(platform.console.diagnostics.empty());
+    std::vector<std::string> log = boardRead;  // the steps in order, and nothing else
+    log.insert(log.end(), want.outputsTouched.begin(), want.outputsTouched.end());
+    EXPECT_EQ(platform.files.log, log);
+    EXPECT_EQ(platform.files.files["TOP.ANS"], want.colourBulletin);
+    EXPECT_EQ(platform.files.files.contains("TOP.ASC"), want.writesPlainBulletin);
+    EXPECT_FALSE(platform.files.files.contains("userlist.txt"));
   }
-  // A quiet preview leaves the screen as it found it, as every quiet run does.
-  platform.console.cleared = false;
+}
+
+TEST_F(BoardRun, AQuietPreviewLeavesTheScreenAsItFoundIt) {
   EXPECT_EQ(runSequence({.quiet = true, .commandTail = " cfg.txt", .mode = RunMode::previewColour},
                         {{}, "helper"}, platform.services),
             0);

@@ -7,13 +7,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <optional>
-#include <sstream>
 #include <thread>
 
 #include "e2e/board.h"
+#include "e2e/processes.h"
 #include "support/boards.h"
 
 namespace tobulletin::testing {
@@ -21,50 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-/// What /proc tells of one process: its state letter and its parent; nothing once it is gone.
-struct ProcessState {
-  char state = 0;
-  pid_t parent = 0;
-};
-std::optional<ProcessState> stateOf(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return std::nullopt;
-  std::istringstream rest(line.substr(line.rfind(')') + 1));  // the name may hold anything
-  ProcessState process;
-  rest >> process.state >> process.parent;
-  return process;
-}
-
-bool isGone(pid_t pid) {
-  const auto process = stateOf(pid);
-  return !process || process->state == 'Z';
-}
-
-/// Waits up to `limit` for `done`, checking every few milliseconds.
-template <typename Condition>
-bool waitFor(Condition done, std::chrono::milliseconds limit) {
-  for (const auto end = std::chrono::steady_clock::now() + limit;
-       std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(5ms))
-    if (done()) return true;
-  return false;
-}
-
-/// A process running `program` in `directory` that a tracer holds stopped; 0 when there is none.
-pid_t heldProcess(const fs::path& program, const fs::path& directory) {
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (fs::read_symlink(entry.path() / "exe", ignored) != program ||
-        fs::read_symlink(entry.path() / "cwd", ignored) != directory)
-      continue;
-    const pid_t pid = std::stoi(name);
-    if (const auto process = stateOf(pid); process && process->state == 't') return pid;
-  }
-  return 0;
-}
 
 class StoppedRun : public ::testing::Test {
  protected:

@@ -44,6 +44,32 @@ std::size_t StringSequentialFile::read(char* buffer, std::size_t size) {
   return taken;
 }
 
+StringPositionedFile::StringPositionedFile(std::string content, std::string path,
+                                           FakeFileSystem* openedBy)
+    : content_(std::move(content)), path_(std::move(path)), openedBy_(openedBy) {
+  if (!openedBy_) return;
+  ++openedBy_->positionedOpen;
+  openedBy_->mostPositionedOpen =
+      std::max(openedBy_->mostPositionedOpen, openedBy_->positionedOpen);
+}
+
+StringPositionedFile::~StringPositionedFile() {
+  if (openedBy_) --openedBy_->positionedOpen;
+}
+
+std::optional<std::size_t> StringPositionedFile::readAtIfInMemory(std::uint64_t offset,
+                                                                  char* buffer, std::size_t size) {
+  if (openedBy_ && openedBy_->notInMemory.contains(path_)) return std::nullopt;
+  return readAt(offset, buffer, size);
+}
+
+void StringPositionedFile::fetchAhead(std::uint64_t offset, std::size_t size) {
+  if (!openedBy_) return;
+  openedBy_->fetchedAhead.push_back(path_ + " " + std::to_string(offset) + " " +
+                                    std::to_string(size));
+  openedBy_->notInMemory.erase(path_);
+}
+
 std::size_t StringPositionedFile::readAt(std::uint64_t offset, char* buffer, std::size_t size) {
   ++reads;
   if (offset >= content_.size()) return 0;
@@ -75,7 +101,7 @@ std::unique_ptr<PositionedFile> FakeFileSystem::openPositioned(const std::string
     failWithSystemError("cannot read", file.at(fullPath(path)).described(), EISDIR);
   const auto found = files.find(fullPath(path));
   if (found == files.end()) return nullptr;
-  return std::make_unique<StringPositionedFile>(found->second, found->first);
+  return std::make_unique<StringPositionedFile>(found->second, found->first, this);
 }
 
 std::unique_ptr<ReplacementFile> FakeFileSystem::replaceFile(const std::string& path,

@@ -29,18 +29,28 @@ class StringSequentialFile : public SequentialFile {
   std::size_t position_ = 0;
 };
 
-/// A file read at offsets, held in memory; counts its reads.
+class FakeFileSystem;
+
+/// A file read at offsets, held in memory; counts its reads. One that a FakeFileSystem opened
+/// is counted there while it is open.
 class StringPositionedFile : public PositionedFile {
  public:
-  explicit StringPositionedFile(std::string content, std::string path = {})
-      : content_(std::move(content)), path_(std::move(path)) {}
+  explicit StringPositionedFile(std::string content, std::string path = {},
+                                FakeFileSystem* openedBy = nullptr);
+  ~StringPositionedFile() override;
   std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+  /// Nothing while its file system holds its path in notInMemory.
+  std::optional<std::size_t> readAtIfInMemory(std::uint64_t offset, char* buffer,
+                                              std::size_t size) override;
+  /// Noted in its file system's fetchedAhead, and takes its path out of notInMemory.
+  void fetchAhead(std::uint64_t offset, std::size_t size) override;
   const std::string& path() const override { return path_; }
   int reads = 0;
 
  private:
   std::string content_;
   std::string path_;
+  FakeFileSystem* openedBy_;
 };
 
 /// An in-memory board. Paths are kept as written, relative to the board's top, with the
@@ -58,6 +68,11 @@ class FakeFileSystem : public FileSystem {
   bool failDiscards = false;            // a device error while a replacement is dropped
   std::multiset<std::string> removedOnStop;   // what a stop would remove now, by full path
   std::set<std::string> readOnlyDirectories;  // where a new file cannot be made (EACCES)
+  std::size_t filesToSpare = 1000;            // what openFilesToSpare answers
+  std::size_t positionedOpen = 0;             // files from openPositioned open now
+  std::size_t mostPositionedOpen = 0;         // the most of them open at once
+  std::vector<std::string> fetchedAhead;      // "PATH OFFSET SIZE" of every fetchAhead
+  std::set<std::string> notInMemory;          // files a read must wait for, until fetched
 
   std::unique_ptr<SequentialFile> openSequential(const std::string& path,
                                                  const FileName& file) override;
@@ -81,6 +96,7 @@ class FakeFileSystem : public FileSystem {
   std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) override;
   void changeDirectory(const std::string& path) override;
   void returnToStart() override;
+  std::size_t openFilesToSpare() override { return filesToSpare; }
 
   std::string fullPath(const std::string& path) const;
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,13 @@ class PositionedFile {
   virtual ~PositionedFile() = default;
   /// Reads up to `size` bytes at `offset`; fewer only where the file ends. Throws RunFailure.
   virtual std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+  /// As readAt, but only while the bytes are in memory: nothing when the read would have to
+  /// wait for the disk, or when the system cannot tell.
+  virtual std::optional<std::size_t> readAtIfInMemory(std::uint64_t offset, char* buffer,
+                                                      std::size_t size) = 0;
+  /// Has the disk fetch `size` bytes at `offset` now, so that a readAt of them later finds them
+  /// in memory. A hint only: it never fails and never waits for the disk.
+  virtual void fetchAhead(std::uint64_t offset, std::size_t size) = 0;
   /// Where the file stands on disk, from the start directory, as failure messages name it.
   virtual const std::string& path() const = 0;
 };
@@ -118,6 +126,9 @@ class FileSystem {
   /// as written, until the returned guard goes; the run stays in that directory meanwhile.
   virtual std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) = 0;
   virtual void changeDirectory(const std::string& path) = 0;
+  /// How many files the run may hold open at once, besides the few of its own that any run
+  /// holds, within the process's limit on open files.
+  virtual std::size_t openFilesToSpare() = 0;
   /// Makes the directory the run started in current again, whatever the changes on the way
   /// went through (a symbolic link's ".." is the target's parent, not the start directory).
   virtual void returnToStart() = 0;

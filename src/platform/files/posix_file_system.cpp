@@ -1,10 +1,12 @@
 #include "platform/files/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "base/run_failure.h"
 #include "platform/files/path_failure.h"
@@ -276,6 +278,16 @@ void PosixFileSystem::returnToStart() {
   if (fchdir(startDirectory_.get()) != 0)
     failWithSystemError("cannot return to", startDirectoryNamed(), errno);
   walker_.changedDirectory(startKey_, "");
+}
+
+std::size_t PosixFileSystem::openFilesToSpare() {
+  // The most a run holds at once of its own: the standard streams, the start directory, the
+  // lock, the directories of a walk and of a replacement, the file it reads or writes.
+  constexpr rlim_t kRunsOwn = 32;
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  if (limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+  return limit.rlim_cur > kRunsOwn ? static_cast<std::size_t>(limit.rlim_cur - kRunsOwn) : 0;
 }
 
 std::optional<FoundDirectory> PosixFileSystem::openDirectory(const std::string& path) {

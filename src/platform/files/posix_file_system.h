@@ -45,6 +45,7 @@ class PosixFileSystem : public FileSystem, public DirectoryLister {
   /// A failure names the directory it looked in.
   void changeDirectory(const std::string& path) override;
   void returnToStart() override;
+  std::size_t openFilesToSpare() override;
 
   std::optional<FoundDirectory> openDirectory(const std::string& path) override;
   std::optional<struct stat> entryStatus(int directory, const std::string& name,

@@ -1,13 +1,16 @@
 #include "platform/files/posix_open_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "base/run_failure.h"
 #include "platform/files/write_all.h"
+#include "platform/linux_only.h"
 
 namespace tobulletin {
 namespace {
@@ -49,6 +52,28 @@ class PosixPositionedFile : public PositionedFile {
       done += static_cast<std::size_t>(got);
     }
     return done;
+  }
+  std::optional<std::size_t> readAtIfInMemory(std::uint64_t offset, char* buffer,
+                                              std::size_t size) override {
+    for (;;) {
+      const ssize_t got =
+          linuxOnly::readAtIfInMemory(fd_.get(), buffer, size, static_cast<off_t>(offset));
+      if (got >= 0) {
+        // Only part was in memory, or the file ends there: the rest, or its end, waits.
+        const auto done = static_cast<std::size_t>(got);
+        if (done == 0 || done == size) return done;
+        return done + readAt(offset + done, buffer + done, size - done);
+      }
+      if (errno == EINTR) continue;
+      // A file system that cannot read without waiting says so (EOPNOTSUPP) rather than read.
+      if (errno == EAGAIN || errno == EOPNOTSUPP || errno == EINVAL) return std::nullopt;
+      failUnreadable(errno);
+    }
+  }
+  void fetchAhead(std::uint64_t offset, std::size_t size) override {
+    // What cannot be fetched ahead (a FIFO, a terminal) fails at its read, as it always has.
+    [[maybe_unused]] const int ignored = posix_fadvise(
+        fd_.get(), static_cast<off_t>(offset), static_cast<off_t>(size), POSIX_FADV_WILLNEED);
   }
   const std::string& path() const override { return file_.written; }
 

@@ -1,0 +1,26 @@
+#include "input/player_file.h"
+
+#include <string>
+
+#include "base/ascii_case.h"
+
+namespace tobulletin {
+namespace {
+
+constexpr std::string_view kPlayerKind = "player file";
+
+}  // namespace
+
+std::unique_ptr<PositionedFile> openPlayerFile(FileSystem& files, const Player& player) {
+  return files.openPositioned(asciiUpper(player.fileStem.view()) + ".DAT", kPlayerKind);
+}
+
+void readPlayerRecord(const RecordPrefix& prefix, std::string_view path, Player& player) {
+  // The empty prefix has a name length of 0, which fits, so only a file found is ever named.
+  player.displayName = normaliseName(readStringRecord(prefix, PlayerRecord::name, path));
+  player.experience = readIntegerRecord(prefix, PlayerRecord::experience);
+  player.level = readIntegerRecord(prefix, PlayerRecord::level);
+  player.gold = readIntegerRecord(prefix, PlayerRecord::gold);
+}
+
+}  // namespace tobulletin

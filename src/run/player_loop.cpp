@@ -1,0 +1,32 @@
+#include "run/player_loop.h"
+
+#include <algorithm>
+#include <string>
+
+#include "input/player_files_ahead.h"
+#include "output/progress_line.h"
+#include "ranking/excluded_players.h"
+
+namespace tobulletin {
+namespace {
+
+// How many players' files are opened ahead of their turn. On a cold cache the disk then has
+// that many records asked of it at once; warm, each costs one call more than a read alone.
+constexpr std::size_t kReadAhead = 128;
+
+}  // namespace
+
+void readPlayers(FileSystem& files, PlayerTable& table, TopTenTable& topTen, PrintChannel& progress,
+                 const ExcludedPlayers& excluded) {
+  files.changeDirectory(std::string(kPlayerDirectory));
+  PlayerFilesAhead ahead(files, table, std::min(kReadAhead, files.openFilesToSpare()));
+  for (std::size_t n = 1; n <= table.playerCount(); ++n) {
+    Player& player = table.players[n];
+    ahead.readNext(player);
+    offerUnlessExcluded(excluded, table, topTen, n);
+    printProgressLine(progress, n, player.experience);
+  }
+  files.returnToStart();
+}
+
+}  // namespace tobulletin

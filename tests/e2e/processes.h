@@ -1,0 +1,42 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace tobulletin::testing {
+
+/// What /proc tells of one process: its state letter and its parent; nothing once it is gone.
+struct ProcessState {
+  char state = 0;
+  pid_t parent = 0;
+};
+std::optional<ProcessState> stateOf(pid_t pid);
+
+bool isGone(pid_t pid);
+
+/// A process running `program` in `directory` that a tracer holds stopped; 0 when there is none.
+pid_t heldProcess(const std::filesystem::path& program, const std::filesystem::path& directory);
+
+/// Whether the stopped process `pid` is held as it enters a positioned read (pread64 or
+/// preadv2) of `file`.
+bool heldReading(pid_t pid, const std::filesystem::path& file);
+
+/// Where each of `pid`'s open descriptors leads, as /proc shows it.
+std::vector<std::filesystem::path> openFilesOf(pid_t pid);
+
+/// Waits up to `limit` for `done`, checking every few milliseconds.
+template <typename Condition>
+bool waitFor(Condition done, std::chrono::milliseconds limit) {
+  for (const auto end = std::chrono::steady_clock::now() + limit;
+       std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+    if (done()) return true;
+  return false;
+}
+
+}  // namespace tobulletin::testing
