@@ -72,8 +72,8 @@ int printInformation(tobulletin::Console& console, const std::string& text) {
   return 0;
 }
 
-/// The program from its command line to its exit status; what fails outside the run sequence
-/// throws.
+/// The program from its command line to its exit status. Run control takes over once the
+/// command line is good; an allocation that fails before then throws.
 int runProgram(int argc, char** argv, tobulletin::TerminalConsole& console) {
   using namespace tobulletin;
   const ParsedCommandLine line = parseCommandLine({argv + 1, argv + argc});
@@ -87,20 +87,22 @@ int runProgram(int argc, char** argv, tobulletin::TerminalConsole& console) {
   if (options.help) return printInformation(console, kUsage);
   if (options.version) return printInformation(console, kVersion);
 
-  // Before the run, so that the board's lock and every relative path are the board's.
-  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
-    failWithSystemError("cannot enter directory", options.directory + ", given with -C", errno);
-
-  // A console that has gone away (a closed pipe) must not end the job before its bulletins.
-  signal(SIGPIPE, SIG_IGN);
-  failWritesOverTheSizeLimit();
-  stopCleanlyOnTermination(kProgramName);
-  std::optional<RootTrust> trust = workAsBoardOwner();
-  std::optional<BoardLock> lock;
-  PosixFileSystem files(std::move(trust));
+  std::optional<PosixFileSystem> files;
   SpawnInterpreter interpreter;
-  PlatformServices platform{files, console, interpreter, [&lock] { lock.emplace(); }};
-  return runSequence(options, {environmentEntries(), listingHelperPath()}, platform);
+  std::optional<BoardLock> lock;
+  std::optional<PlatformServices> platform;
+  return runSequence(options, console, [&]() -> PreparedRun {
+    // First, so that the board's lock and every relative path are the board's.
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
+      failWithSystemError("cannot enter directory", options.directory + ", given with -C", errno);
+    // A console that has gone away (a closed pipe) must not end the job before its bulletins.
+    signal(SIGPIPE, SIG_IGN);
+    failWritesOverTheSizeLimit();
+    stopCleanlyOnTermination(kProgramName);
+    files.emplace(workAsBoardOwner());
+    platform.emplace(*files, console, interpreter, [&lock] { lock.emplace(); });
+    return {{environmentEntries(), listingHelperPath()}, *platform};
+  });
 }
 
 }  // namespace
@@ -108,13 +110,10 @@ int runProgram(int argc, char** argv, tobulletin::TerminalConsole& console) {
 int main(int argc, char** argv) {
   using namespace tobulletin;
   TerminalConsole console;
-  // What fails before the run sequence, such as a start directory that cannot be opened, has
-  // no trap to go through: its cause is the one line.
+  // Run control catches every failure of the run; what reaches here is memory that ran out
+  // before it took over.
   try {
     if (keepMemoryForOutOfMemory()) return runProgram(argc, argv, console);
-  } catch (const RunFailure& failure) {
-    console.diagnose(causeLine(failure.what()));
-    return 1;
   } catch (const std::bad_alloc&) {
   }
   reportOutOfMemory();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "base/program_name.h"
 #include "base/run_failure.h"
@@ -46,23 +47,6 @@ class BulletinRun {
         progress_(options.quiet || !writesFiles_ ? static_cast<PrintChannel&>(silent_) : console_),
         excluded_(options.excludedStems) {}
 
-  int runSequence() {
-    // A quiet run shows nothing unless it fails, so it leaves the screen as it found it.
-    if (!options_.quiet && writesFiles_) platform_.console.clear();
-    int status = 0;
-    try {
-      runSteps();
-    } catch (const RunFailure& failure) {
-      errorTrap(failure);
-      status = 1;
-    } catch (const std::bad_alloc&) {
-      errorTrap(RunFailure("out of memory"));
-      status = 1;
-    }
-    return endRun(status);
-  }
-
- private:
   /// The job in its fixed order: the board is read and ranked, then the run does what its mode
   /// asks with it. Every failure throws and ends it.
   void runSteps() {
@@ -80,6 +64,37 @@ class BulletinRun {
     }
   }
 
+  /// The trap around a failure's cause where the run writes files: the bells and the message
+  /// before it, where a terminal has always shown them, the pause after it. A run that writes
+  /// nothing has the sysop at the keyboard, who needs the cause alone.
+  void soundTrap() {
+    if (!writesFiles_) return;
+    platform_.console.write("\a");
+    platform_.console.write("\a");
+    console_.printText(kTrapMessage);
+    console_.endLine();
+  }
+  void pauseInTrap() {
+    if (writesFiles_) platform_.console.pauseForKey(kTrapPause);
+  }
+
+  /// Closes what is still open. A bulletin left open by a failure is dropped, so the earlier
+  /// bulletin stays; a failure here is reported, not trapped again.
+  int endRun(int status) {
+    if (!bulletin_) return status;
+    try {
+      bulletin_->discard();
+    } catch (const RunFailure& failure) {
+      console_.endLine();
+      console_.printText(kUndroppedBulletin);
+      console_.endLine();
+      platform_.console.diagnose(causeLine(failure.what()));
+      return 1;
+    }
+    return status;
+  }
+
+ private:
   /// The configuration, the listing of the player directory, then every player, ranked.
   void readBoard() {
     config_ = readConfiguration(platform_.files, writtenConfigurationPath(options_.commandTail),
@@ -147,37 +162,6 @@ class BulletinRun {
     printCheckReport(platform_.console, outputs, players_, topTen_);
   }
 
-  /// The cause of a failure, inside the trap where the run writes files: the bells and the
-  /// message first, where a terminal has always shown them, the cause right under them, then
-  /// the pause. A run that writes nothing has the sysop at the keyboard, who needs the cause
-  /// alone.
-  void errorTrap(const RunFailure& failure) {
-    if (writesFiles_) {
-      platform_.console.write("\a");
-      platform_.console.write("\a");
-      console_.printText(kTrapMessage);
-      console_.endLine();
-    }
-    platform_.console.diagnose(causeLine(failure.what()));
-    if (writesFiles_) platform_.console.pauseForKey(kTrapPause);
-  }
-
-  /// Closes what is still open. A bulletin left open by a failure is dropped, so the earlier
-  /// bulletin stays; a failure here is reported, not trapped again.
-  int endRun(int status) {
-    if (!bulletin_) return status;
-    try {
-      bulletin_->discard();
-    } catch (const RunFailure& failure) {
-      console_.endLine();
-      console_.printText(kUndroppedBulletin);
-      console_.endLine();
-      platform_.console.diagnose(causeLine(failure.what()));
-      return 1;
-    }
-    return status;
-  }
-
   const Options& options_;
   const ProcessSettings& process_;
   PlatformServices& platform_;
@@ -192,11 +176,33 @@ class BulletinRun {
   std::unique_ptr<OutputChannel> bulletin_;
 };
 
+/// The failure's cause line, inside the trap once the run is under way.
+void reportFailure(const RunFailure& failure, Console& console, BulletinRun* run) {
+  if (run) run->soundTrap();
+  console.diagnose(causeLine(failure.what()));
+  if (run) run->pauseInTrap();
+}
+
 }  // namespace
 
-int runSequence(const Options& options, const ProcessSettings& process,
-                PlatformServices& platform) {
-  return BulletinRun(options, process, platform).runSequence();
+int runSequence(const Options& options, Console& console, const PrepareRun& prepare) {
+  std::optional<PreparedRun> prepared;
+  std::optional<BulletinRun> run;  // the trap is armed once the run exists
+  int status = 0;
+  try {
+    prepared.emplace(prepare());
+    // A quiet run shows nothing unless it fails, so it leaves the screen as it found it.
+    if (!options.quiet && options.mode == RunMode::replace) console.clear();
+    run.emplace(options, prepared->process, prepared->platform);
+    run->runSteps();
+  } catch (const RunFailure& failure) {
+    reportFailure(failure, console, run ? &*run : nullptr);
+    status = 1;
+  } catch (const std::bad_alloc&) {
+    reportFailure(RunFailure("out of memory"), console, run ? &*run : nullptr);
+    status = 1;
+  }
+  return run ? run->endRun(status) : status;
 }
 
 }  // namespace tobulletin

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <regex>
 
+#include "base/run_failure.h"
 #include "output/colour_bulletin.h"
 #include "output/cp437.h"
 #include "output/plain_bulletin.h"
@@ -32,13 +35,19 @@ class BoardRun : public ::testing::Test {
           "MARA     DAT           896 12-22-26  12:41p\r\n";
     };
   }
+  /// The run on the fake platform, its first steps those of `prepare`.
+  int runWith(const Options& options, std::function<void()> prepare,
+              ProcessSettings process = {{}, "helper"}) {
+    return runSequence(options, platform.console, [&] {
+      prepare();
+      return PreparedRun{process, platform.services};
+    });
+  }
   int run(std::vector<std::string> environment = {}) {
-    return runSequence({.commandTail = " cfg.txt"}, {std::move(environment), "helper"},
-                       platform.services);
+    return runWith({.commandTail = " cfg.txt"}, [] {}, {std::move(environment), "helper"});
   }
   int runIn(RunMode mode) {
-    return runSequence({.commandTail = " cfg.txt", .mode = mode}, {{}, "helper"},
-                       platform.services);
+    return runWith({.commandTail = " cfg.txt", .mode = mode}, [] {});
   }
   /// The log's entries that write or would write a file.
   std::vector<std::string> outputsTouched() const {
@@ -48,8 +57,7 @@ class BoardRun : public ::testing::Test {
     return touched;
   }
   int runWithEditions(const std::string& htmlPath, const std::string& jsonPath) {
-    return runSequence({.htmlPath = htmlPath, .jsonPath = jsonPath, .commandTail = " cfg.txt"},
-                       {{}, "helper"}, platform.services);
+    return runWith({.htmlPath = htmlPath, .jsonPath = jsonPath, .commandTail = " cfg.txt"}, [] {});
   }
 
   testing::FakePlatform platform;
@@ -101,6 +109,37 @@ TEST_F(BoardRun, AFailureRunsTheTrapOnceAndEndsWithStatus1) {
   EXPECT_TRUE(cause.ends_with(": start in the board's directory, or name it with -C DIR")) << cause;
   EXPECT_TRUE(platform.interpreter.calls.empty());
   EXPECT_TRUE(platform.lockedWith.empty());  // where no board is, no lock file is made
+}
+
+TEST_F(BoardRun, AFailureBeforeTheRunIsUnderWayShowsItsCauseAloneAndOneInItRunsTheTrap) {
+  const auto failToEnter = [] {
+    throw RunFailure("cannot enter directory /srv/bbs: No such file");
+  };
+  struct Case {
+    std::string name;
+    std::function<void()> prepare;
+    std::function<void()> lockBoard;
+    bool trapped;
+    std::string cause;
+  };
+  const std::vector<Case> cases{
+      {"in the first steps", failToEnter, [] {}, false,
+       "tobulletin: cannot enter directory /srv/bbs: No such file"},
+      {"out of memory in the first steps", [] { throw std::bad_alloc(); }, [] {}, false,
+       "tobulletin: out of memory"},
+      {"in the run", [] {}, failToEnter, true,
+       "tobulletin: cannot enter directory /srv/bbs: No such file"},
+  };
+  for (const Case& want : cases) {
+    SCOPED_TRACE(want.name);
+    platform.console = {};
+    platform.services.lockBoard = want.lockBoard;
+    EXPECT_EQ(runWith({.commandTail = " cfg.txt"}, want.prepare), 1);
+    EXPECT_EQ(platform.console.cleared, want.trapped);  // the screen is the run's once under way
+    EXPECT_EQ(platform.console.text, want.trapped ? kTrap : "");
+    EXPECT_EQ(platform.console.diagnostics, std::vector<std::string>{want.cause});
+    EXPECT_EQ(platform.console.pausedFor.count(), want.trapped ? 4011 : 0);
+  }
 }
 
 TEST_F(BoardRun, TheBoardIsLockedOnceItsConfigurationIsReadAndBeforeItIsListed) {
@@ -198,9 +237,9 @@ TEST_F(BoardRun, EachModeReadsTheBoardAlikeThenDoesItsOwnWorkAndEndsWithStatus0)
 }
 
 TEST_F(BoardRun, AQuietPreviewLeavesTheScreenAsItFoundIt) {
-  EXPECT_EQ(runSequence({.quiet = true, .commandTail = " cfg.txt", .mode = RunMode::previewColour},
-                        {{}, "helper"}, platform.services),
-            0);
+  EXPECT_EQ(
+      runWith({.quiet = true, .commandTail = " cfg.txt", .mode = RunMode::previewColour}, [] {}),
+      0);
   EXPECT_FALSE(platform.console.cleared);
 }
 
