@@ -20,6 +20,14 @@ const Entry* lookUp(Entry& entry, std::vector<char>& buffer, Lookup lookup) {
   }
 }
 
+/// The group database's entry for `group`, held in `entry` and `buffer`; nullptr when none.
+const struct group* findGroup(gid_t group, struct group& entry, std::vector<char>& buffer) {
+  return lookUp(entry, buffer,
+                [group](struct group* into, char* bytes, std::size_t size, struct group** result) {
+                  return getgrgid_r(group, into, bytes, size, result);
+                });
+}
+
 }  // namespace
 
 std::optional<UserEntry> findUser(uid_t user) {
@@ -43,11 +51,7 @@ bool isPrivateGroupOf(gid_t group, uid_t user) {
   if (!entry || entry->group != group) return false;
   struct group groupEntry {};
   std::vector<char> buffer;
-  const struct group* found =
-      lookUp(groupEntry, buffer,
-             [group](struct group* into, char* bytes, std::size_t size, struct group** result) {
-               return getgrgid_r(group, into, bytes, size, result);
-             });
+  const struct group* found = findGroup(group, groupEntry, buffer);
   if (found == nullptr || (found->gr_mem != nullptr && found->gr_mem[0] != nullptr)) return false;
   // Every account, for one that shares the group as its own primary group.
   bool shared = false;
@@ -74,11 +78,7 @@ bool isPrivateGroupOf(gid_t group, uid_t user) {
 std::string groupName(gid_t group) {
   struct group entry {};
   std::vector<char> buffer;
-  const struct group* found =
-      lookUp(entry, buffer,
-             [group](struct group* into, char* bytes, std::size_t size, struct group** result) {
-               return getgrgid_r(group, into, bytes, size, result);
-             });
+  const struct group* found = findGroup(group, entry, buffer);
   return found != nullptr ? found->gr_name : "group " + std::to_string(group);
 }
 
