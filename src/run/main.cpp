@@ -100,7 +100,7 @@ int runProgram(int argc, char** argv, tobulletin::TerminalConsole& console) {
     failWritesOverTheSizeLimit();
     stopCleanlyOnTermination(kProgramName);
     files.emplace(workAsBoardOwner());
-    platform.emplace(*files, console, interpreter, [&lock] { lock.emplace(); });
+    platform.emplace(PlatformServices{*files, console, interpreter, [&lock] { lock.emplace(); }});
     return {{environmentEntries(), listingHelperPath()}, *platform};
   });
 }
