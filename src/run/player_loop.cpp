@@ -11,7 +11,7 @@ namespace tobulletin {
 namespace {
 
 // How many players' files are opened ahead of their turn. On a cold cache the disk then has
-// that many records asked of it at once; warm, each costs one call more than a read alone.
+// that many records asked of it at once; warm, a record read without waiting asks nothing more.
 constexpr std::size_t kReadAhead = 128;
 
 }  // namespace
