@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/prctl.h>
+#include <sys/random.h>
 #include <sys/statfs.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -44,6 +45,13 @@ int nameUnnamedFile(int fd, int directory, const char* name) {
 ssize_t readAtIfInMemory(int fd, char* buffer, std::size_t size, off_t offset) {
   iovec into{buffer, size};
   return preadv2(fd, &into, 1, offset, RWF_NOWAIT);
+}
+
+std::uint64_t unguessableNumber() {
+  std::uint64_t number = 0;
+  if (getrandom(&number, sizeof number, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof number))
+    return 0;
+  return number;
 }
 
 void signalWhenParentEnds(int signal) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ int nameUnnamedFile(int fd, int directory, const char* name);
 /// and errno otherwise: EAGAIN where the read would wait for the disk, EOPNOTSUPP or EINVAL
 /// where the file system cannot tell.
 ssize_t readAtIfInMemory(int fd, char* buffer, std::size_t size, off_t offset);
+
+/// A number that no other account can guess, from the kernel's random source (getrandom), read
+/// without waiting; 0 where the source gives none yet.
+std::uint64_t unguessableNumber();
 
 /// Has the kernel send `signal` to this process when the parent that started it ends.
 void signalWhenParentEnds(int signal);

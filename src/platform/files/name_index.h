@@ -1,32 +1,49 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tobulletin {
 
 /// The names of one directory, looked up without regard to ASCII letter case. Built once per
-/// directory, so a board of many lower-case player files costs one listing, not one per player;
-/// the names are kept packed in one string, so fifty thousand of them stay small.
+/// directory, so a board of many player files costs one listing, not one per player. Each name
+/// is folded once, into a hash table of offsets into one packed string, so a lookup folds only
+/// the name it looks for and fifty thousand names stay small.
 class NameIndex {
  public:
+  /// How many names match a name looked up, and one of them.
+  struct Found {
+    std::size_t count = 0;
+    std::string_view name;
+  };
+
+  /// The most bytes of names, each with its zero byte, that an index can hold.
+  static constexpr std::size_t kMostBytes = UINT32_MAX - 1;
+
   NameIndex() = default;
-  /// `packedNames` holds every name followed by a zero byte, which no file name can contain.
+  /// `packedNames` holds every name followed by a zero byte, which no file name can contain;
+  /// at most kMostBytes of them.
   explicit NameIndex(std::string packedNames);
 
-  /// Every name that matches `wanted` ignoring ASCII case, in byte order: none, one, or the
-  /// several that one letter-case lookup cannot choose between.
+  /// The names that match `wanted` ignoring ASCII case: none, one, or the several that one
+  /// letter-case lookup cannot choose between.
+  Found find(std::string_view wanted) const;
+  /// Every name that matches `wanted` ignoring ASCII case, in byte order, to name them all.
   std::vector<std::string_view> matches(std::string_view wanted) const;
 
  private:
-  std::string_view nameAt(std::size_t index) const;
+  template <typename Match>
+  void forEachMatch(std::string_view wanted, Match match) const;
+  std::uint64_t hashOf(std::string_view name) const;
+  std::size_t slotOf(std::uint64_t hash) const;
 
   std::string packed_;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> names_;  // offset and length in packed_,
-                                                                // by folded name, then bytes
+  std::uint64_t seed_ = 0;
+  std::vector<std::uint32_t> slots_;  // offset in packed_ plus one, or 0 for a free slot
+  std::vector<std::uint8_t> tags_;    // a byte of each slot's hash, to pass most others unread
 };
 
 }  // namespace tobulletin

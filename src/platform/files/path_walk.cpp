@@ -128,12 +128,18 @@ const NameIndex* PathWalker::readNames(int directory) {
   }
   DirectoryReader reader(directory);
   std::string names;
+  int error = 0;
   while (const std::optional<std::string_view> name = reader.next()) {
+    if (names.size() + name->size() + 1 > NameIndex::kMostBytes) {
+      error = EOVERFLOW;
+      break;
+    }
     names += *name;
     names += '\0';
   }
-  if (reader.error() != 0) {
-    listingError_ = errno = reader.error();
+  if (error == 0) error = reader.error();
+  if (error != 0) {
+    listingError_ = errno = error;
     return nullptr;
   }
   return &(names_[key] = NameIndex(std::move(names)));

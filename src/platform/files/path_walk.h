@@ -177,9 +177,9 @@ class PathWalker {
   template <typename Named>
   void takeOnlyMatch(const NameIndex& names, int directory, std::string_view name,
                      std::string& used, Named named) const {
-    const std::vector<std::string_view> found = names.matches(name);
-    if (found.size() > 1) failOnSeveralMatches(named(), directory, found);
-    used = found.empty() ? name : found.front();
+    const NameIndex::Found found = names.find(name);
+    if (found.count > 1) failOnSeveralMatches(named(), directory, names.matches(name));
+    used = found.count == 0 ? name : found.name;
   }
   [[noreturn]] void failOnSeveralMatches(const std::string& named, int directory,
                                          const std::vector<std::string_view>& found) const;
