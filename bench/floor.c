@@ -12,10 +12,10 @@
  * --strict reads as --one-read does, but removes the listing unread and takes the names
  * straight from readdir of users, each file with one openat from the directory's descriptor,
  * one pread and a close: the least a run can do with a listing it must have made.
- * --ahead=W reads as tobulletin does: each file is opened W players before its turn and read
- * at its turn, in listing order, first without waiting for the disk (preadv2 RWF_NOWAIT). From
- * the first read that would wait, every file in the window and each opened later has its
- * first 770 bytes asked of the disk at its open (posix_fadvise WILLNEED).
+ * --ahead=W reads as tobulletin does: each file is opened W players before its turn and its
+ * 770 bytes are read at the open if they are in memory (preadv2 RWF_NOWAIT); where that read
+ * would wait, they are asked of the disk then (posix_fadvise WILLNEED) and read at the file's
+ * turn, in listing order.
  */
 #define _GNU_SOURCE
 #include <dirent.h>
@@ -51,12 +51,17 @@ static struct Player topTen[kTopTen];
 static int ranked;
 static int oneRead;
 
-/* The files opened ahead of their turn, oldest first, as a ring of `window` descriptors. */
+/* The files opened ahead of their turn, oldest first, as a ring of `window`, each with its
+ * bytes where they were in memory at its open. */
 enum { kLargestWindow = 4096 };
+struct Ahead {
+  int fd;
+  int read;
+  unsigned char bytes[kPrefix];
+};
 static int window;
-static int ahead[kLargestWindow];
+static struct Ahead ahead[kLargestWindow];
 static int aheadFirst, aheadCount;
-static int fetching; /* since a read found its bytes not in memory */
 
 static void fail(const char *what) {
   perror(what);
@@ -102,25 +107,7 @@ static void readFivePlaces(int fd, struct Player *player) {
   player->gold = wordAt(fd, 6 * kRecord);
 }
 
-static void fetchWindow(void) {
-  for (int i = 0; i < aheadCount; ++i)
-    posix_fadvise(ahead[(aheadFirst + i) % window], 0, kPrefix, POSIX_FADV_WILLNEED);
-}
-
-static void readBytes(int fd, unsigned char *bytes, size_t size) {
-  if (window > 0 && !fetching) {
-    struct iovec into = {bytes, size};
-    if (preadv2(fd, &into, 1, 0, RWF_NOWAIT) >= 0) return;
-    if (errno != EAGAIN) fail("preadv2");
-    fetching = 1;
-    fetchWindow();
-  }
-  if (pread(fd, bytes, size, 0) < 0) fail("pread");
-}
-
-static void readPrefix(int fd, struct Player *player) {
-  unsigned char bytes[kPrefix] = {0};
-  readBytes(fd, bytes, sizeof bytes);
+static void takePrefix(const unsigned char *bytes, struct Player *player) {
   int length = (unsigned short)wordIn(bytes, 0);
   if (length > kLongestName) length = kLongestName;
   memcpy(player->name, bytes + 2, (size_t)length);
@@ -132,7 +119,9 @@ static void readPrefix(int fd, struct Player *player) {
 static void readOpened(int fd) {
   struct Player player = {.name = ""};
   if (oneRead) {
-    readPrefix(fd, &player);
+    unsigned char bytes[kPrefix] = {0};
+    if (pread(fd, bytes, sizeof bytes, 0) < 0) fail("pread");
+    takePrefix(bytes, &player);
   } else {
     readFivePlaces(fd, &player);
   }
@@ -141,10 +130,14 @@ static void readOpened(int fd) {
 }
 
 static void readOldestAhead(void) {
-  const int fd = ahead[aheadFirst];
+  struct Ahead *oldest = &ahead[aheadFirst];
   aheadFirst = (aheadFirst + 1) % window;
   --aheadCount;
-  readOpened(fd);
+  if (!oldest->read && pread(oldest->fd, oldest->bytes, kPrefix, 0) < 0) fail("pread");
+  close(oldest->fd);
+  struct Player player = {.name = ""};
+  takePrefix(oldest->bytes, &player);
+  offer(&player);
 }
 
 static void readPlayer(int users, const char *fileName) {
@@ -155,8 +148,14 @@ static void readPlayer(int users, const char *fileName) {
     return;
   }
   if (aheadCount == window) readOldestAhead();
-  if (fetching) posix_fadvise(fd, 0, kPrefix, POSIX_FADV_WILLNEED);
-  ahead[(aheadFirst + aheadCount++) % window] = fd;
+  struct Ahead *slot = &ahead[(aheadFirst + aheadCount++) % window];
+  memset(slot->bytes, 0, sizeof slot->bytes);
+  slot->fd = fd;
+  struct iovec into = {slot->bytes, kPrefix};
+  slot->read = preadv2(fd, &into, 1, 0, RWF_NOWAIT) >= 0;
+  if (slot->read) return;
+  if (errno != EAGAIN) fail("preadv2");
+  posix_fadvise(fd, 0, kPrefix, POSIX_FADV_WILLNEED);
 }
 
 static void readAllAhead(void) {

@@ -12,7 +12,9 @@ constexpr std::string_view kPlayerKind = "player file";
 }  // namespace
 
 std::unique_ptr<PositionedFile> openPlayerFile(FileSystem& files, const Player& player) {
-  return files.openPositioned(asciiUpper(player.fileStem.view()) + ".DAT", kPlayerKind);
+  std::string name = asciiUpper(player.fileStem.view());
+  name += ".DAT";
+  return files.openPositioned(name, kPlayerKind);
 }
 
 void readPlayerRecord(const RecordPrefix& prefix, std::string_view path, Player& player) {

@@ -60,19 +60,15 @@ TEST_F(FilesAhead, EveryWindowReadsTheRecordsInListingOrderAndHoldsNoMoreThanIts
         EXPECT_EQ(readInTurn(ahead), names);
         EXPECT_EQ(files.log, opened);
         EXPECT_TRUE(files.fetchedAhead.empty());  // every record was in memory
-        // The window, and the file at its turn while the next is opened.
-        EXPECT_LE(files.mostPositionedOpen, std::max<std::size_t>(window, 1) + 1);
+        // The window: a file goes at its turn, before the one a window on is opened.
+        EXPECT_LE(files.mostPositionedOpen, std::max<std::size_t>(window, 1));
       }
       EXPECT_EQ(files.positionedOpen, 0u);
     }
   }
 }
 
-TEST_F(FilesAhead, ARecordNotInMemoryHasTheNextFetchedAheadUntilAFewWindowsAreInMemory) {
-  const auto concat = [](std::vector<std::string> first, const std::vector<std::string>& then) {
-    first.insert(first.end(), then.begin(), then.end());
-    return first;
-  };
+TEST_F(FilesAhead, ARecordNotInMemoryAtItsOpenIsFetchedThenAndNoOtherIs) {
   const struct {
     const char* name;
     std::size_t players;
@@ -80,13 +76,13 @@ TEST_F(FilesAhead, ARecordNotInMemoryHasTheNextFetchedAheadUntilAFewWindowsAreIn
     std::size_t window;
     std::vector<std::string> fetched;
   } cases[] = {
-      {"a cold board", 5, {1, 2, 3, 4, 5}, 2, fetchesOf(2, 5)},
-      {"a cold board in one window", 5, {1, 2, 3, 4, 5}, 300, fetchesOf(2, 5)},
-      {"cold from the third", 5, {3, 4, 5}, 2, fetchesOf(4, 5)},
-      {"only the last cold", 5, {5}, 2, {}},
-      // Eight records in memory on end (four windows of two) stop the fetching; P11 was
-      // opened, and fetched, at the eighth.
-      {"two cold records far apart", 20, {1, 15}, 2, concat(fetchesOf(2, 11), fetchesOf(16, 20))},
+      {"a cold board", 5, {1, 2, 3, 4, 5}, 2, fetchesOf(1, 5)},
+      {"a cold board in one window", 5, {1, 2, 3, 4, 5}, 300, fetchesOf(1, 5)},
+      {"cold from the third", 5, {3, 4, 5}, 2, fetchesOf(3, 5)},
+      {"only the last cold", 5, {5}, 2, fetchesOf(5, 5)},
+      {"two cold records far apart", 20, {1, 15}, 2, {"P1.DAT 0 770", "P15.DAT 0 770"}},
+      // Opened at its turn, a record is read at once: there is nothing to fetch it ahead of.
+      {"a cold board without a window", 5, {1, 2, 3, 4, 5}, 0, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

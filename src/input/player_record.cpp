@@ -1,6 +1,7 @@
 #include "input/player_record.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/file_name.h"
 #include "base/run_failure.h"
@@ -17,15 +18,19 @@ std::size_t offsetOf(PlayerRecord record) {
 
 }  // namespace
 
-// What lies past the end of the file keeps the zeros the prefix starts with.
-RecordPrefix::RecordPrefix(PositionedFile& file) {
-  file.readAt(0, bytes_.data(), bytes_.size());
+void RecordPrefix::readFrom(PositionedFile& file) {
+  zeroFrom(file.readAt(0, bytes_.data(), bytes_.size()));
 }
 
-std::optional<RecordPrefix> RecordPrefix::ifInMemory(PositionedFile& file) {
-  RecordPrefix prefix;
-  if (!file.readAtIfInMemory(0, prefix.bytes_.data(), prefix.bytes_.size())) return std::nullopt;
-  return prefix;
+bool RecordPrefix::readFromMemory(PositionedFile& file) {
+  const std::optional<std::size_t> read = file.readAtIfInMemory(0, bytes_.data(), bytes_.size());
+  if (read) zeroFrom(*read);
+  return read.has_value();
+}
+
+// What lies past the end of the file reads as zero, as the empty prefix does.
+void RecordPrefix::zeroFrom(std::size_t read) {
+  std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(read), bytes_.end(), '\0');
 }
 
 std::uint16_t RecordPrefix::wordAt(PlayerRecord record) const {

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,10 +23,13 @@ class RecordPrefix {
   static constexpr std::size_t kLength = 770;
 
   RecordPrefix() = default;
-  explicit RecordPrefix(PositionedFile& file);
-  /// The prefix of `file` if its bytes are in memory; nothing when the read would wait for the
-  /// disk.
-  static std::optional<RecordPrefix> ifInMemory(PositionedFile& file);
+  explicit RecordPrefix(PositionedFile& file) { readFrom(file); }
+
+  /// Holds the prefix of `file` in place of what it held.
+  void readFrom(PositionedFile& file);
+  /// As readFrom, if the bytes are in memory; false, and nothing read, when the read would wait
+  /// for the disk.
+  bool readFromMemory(PositionedFile& file);
 
   /// The two bytes at the start of `record` as a little-endian word.
   std::uint16_t wordAt(PlayerRecord record) const;
@@ -35,6 +37,8 @@ class RecordPrefix {
   std::string_view textAt(PlayerRecord record, std::size_t size) const;
 
  private:
+  void zeroFrom(std::size_t read);
+
   std::array<char, kLength> bytes_{};
 };
 

@@ -78,11 +78,11 @@ TEST_F(PlayerLoop, AColdBoardIsFetchedAheadWithinTheOpenFilesThatTheRunCanSpare)
     platform.files.files["users/" + stem + ".DAT"] = "";
     addPlayer(stem);
     platform.files.notInMemory.insert("users/" + stem + ".DAT");
-    if (stem != "P1") fetched.push_back("users/" + stem + ".DAT 0 770");
+    fetched.push_back("users/" + stem + ".DAT 0 770");
   }
   platform.files.filesToSpare = 2;
   run();
-  EXPECT_EQ(platform.files.mostPositionedOpen, 3u);  // two ahead, and the one at its turn
+  EXPECT_EQ(platform.files.mostPositionedOpen, 2u);  // a file goes at its turn, before the next
   EXPECT_EQ(platform.files.fetchedAhead, fetched);
 }
 

@@ -66,15 +66,15 @@ class ReadAheadBoard : public ::testing::Test {
         TOBULLETIN_PROGRAM,
         {.arguments = {"bulletin.cfg"}, .input = "k", .environment = {{"COMSPEC", interpreter}}});
   }
-  /// A run whose first read of a player file is held for a second and a half, in which
-  /// `whileHeld` runs as soon as the hold begins: by then every player file of the board has
-  /// been opened ahead. `whileHeld` gets the run's pid.
-  ProgramResult runHeldAtTheFirstTurn(const std::function<void(pid_t)>& whileHeld,
-                                      bool& held) const {
-    // The first player's read: the loader's own reads of the program come before it.
-    const fs::path first = fs::canonical(board.root()) / "users/KESTREL.DAT";
+  /// A run whose first read of the last player's file, at its open, is held for a second and a
+  /// half, in which `whileHeld` runs as soon as the hold begins: by then every player file of
+  /// the board has been opened ahead, and no player has had its turn. `whileHeld` gets the
+  /// run's pid.
+  ProgramResult runHeldBeforeTheFirstTurn(const std::function<void(pid_t)>& whileHeld,
+                                          bool& held) const {
+    const fs::path last = fs::canonical(board.root()) / "users" / (kStems.back() + ".DAT");
     ProgramRun how{
-        .arguments = {"-qq", "-o", "/dev/null", "-P", first.string(), "-e", "trace=pread64,preadv2",
+        .arguments = {"-qq", "-o", "/dev/null", "-P", last.string(), "-e", "trace=pread64,preadv2",
                       "-e", "inject=pread64,preadv2:delay_enter=1500000:when=1", TOBULLETIN_PROGRAM,
                       "bulletin.cfg"},
         .input = "k",
@@ -82,12 +82,12 @@ class ReadAheadBoard : public ::testing::Test {
         .environment = {{"COMSPEC", interpreter}, {"LSAN_OPTIONS", "detect_leaks=0"}}};
     how.whileRunning = [&](pid_t) {
       const fs::path program = fs::canonical(TOBULLETIN_PROGRAM);
-      const fs::path directory = first.parent_path();  // the loop's current directory
+      const fs::path directory = last.parent_path();  // the loop's current directory
       pid_t run = 0;
       held = waitFor(
           [&] {
             run = heldProcess(program, directory);
-            return run != 0 && heldReading(run, first);
+            return run != 0 && heldReading(run, last);
           },
           20s);
       if (held) whileHeld(run);
@@ -149,7 +149,7 @@ TEST_F(ReadAheadBoard, AFileChangedAfterItsOpenReadsAsARunAMomentEarlierWouldHav
     change.before(*this);  // a link or a FIFO is made anew, as the first run found it
     bool held = false;
     const ProgramResult result =
-        runHeldAtTheFirstTurn([&](pid_t) { change.afterTheOpens(*this); }, held);
+        runHeldBeforeTheFirstTurn([&](pid_t) { change.afterTheOpens(*this); }, held);
     ASSERT_TRUE(held);
     EXPECT_EQ(result.out, earlier.out);
     EXPECT_EQ(result.err, earlier.err);
@@ -158,11 +158,11 @@ TEST_F(ReadAheadBoard, AFileChangedAfterItsOpenReadsAsARunAMomentEarlierWouldHav
   }
 }
 
-TEST_F(ReadAheadBoard, AtTheFirstTurnEveryFileOfASmallBoardIsOpenAndAStopLeavesNoneOfIt) {
+TEST_F(ReadAheadBoard, BeforeTheFirstTurnEveryFileOfASmallBoardIsOpenAndAStopLeavesNoneOfIt) {
   if (!canTrace()) GTEST_SKIP() << "needs strace, and a machine that lets it trace";
   std::vector<std::string> openPlayers;
   bool held = false;
-  const ProgramResult result = runHeldAtTheFirstTurn(
+  const ProgramResult result = runHeldBeforeTheFirstTurn(
       [&](pid_t run) {
         for (const fs::path& file : openFilesOf(run))
           if (file.parent_path().filename() == "users") openPlayers.push_back(file.filename());
