@@ -10,7 +10,7 @@
 #
 # A BOARD is a number of players, with "-lower" after it for file names in small letters; the
 # boards come from the arguments, else from BENCH_BOARDS, else the default list below.
-# BENCH_RUNS sets the timed runs per board (10); boards above 50,000 players take
+# BENCH_RUNS sets the timed runs per board (20); boards above 50,000 players take
 # BENCH_LARGE_RUNS (3), so the whole benchmark stays near a quarter of an hour.
 #
 # --cold drops the page cache before each run (as root; where /proc/sys/vm/drop_caches cannot
@@ -34,7 +34,7 @@ if [[ $cold == true ]]; then
 else
   read -r -a boards <<<"${*:-${BENCH_BOARDS:-$default_boards}}"
 fi
-readonly runs=${BENCH_RUNS:-10}
+readonly runs=${BENCH_RUNS:-20}
 readonly large_runs=${BENCH_LARGE_RUNS:-3}
 readonly cold_runs=${BENCH_COLD_RUNS:-5}
 readonly windows=${BENCH_WINDOWS:-16 64 256 512}
