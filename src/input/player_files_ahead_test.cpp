@@ -25,7 +25,7 @@ class FilesAhead : public ::testing::Test {
   std::vector<std::string> readInTurn(PlayerFilesAhead& ahead) {
     std::vector<std::string> names;
     for (std::size_t n = 1; n <= table.playerCount(); ++n) {
-      ahead.readNext(table.players[n]);
+      ahead.readNext();
       const std::string_view name = table.players[n].displayName.view();
       names.emplace_back(name.substr(0, name.find(' ')));
     }
@@ -55,13 +55,13 @@ TEST_F(FilesAhead, EveryWindowReadsTheRecordsInListingOrderAndHoldsNoMoreThanIts
       }
       {
         PlayerFilesAhead ahead(files, table, window);
-        // Before the first turn the window is open, as far as the board reaches.
+        // Before the first turn the window's files are opened, as far as the board reaches.
         EXPECT_EQ(files.log.size(), std::min(window, players));
         EXPECT_EQ(readInTurn(ahead), names);
         EXPECT_EQ(files.log, opened);
         EXPECT_TRUE(files.fetchedAhead.empty());  // every record was in memory
-        // The window: a file goes at its turn, before the one a window on is opened.
-        EXPECT_LE(files.mostPositionedOpen, std::max<std::size_t>(window, 1));
+        // A record in memory is read at its open, and its file closed at once.
+        EXPECT_EQ(files.mostPositionedOpen, std::min<std::size_t>(players, 1));
       }
       EXPECT_EQ(files.positionedOpen, 0u);
     }
@@ -112,24 +112,26 @@ TEST_F(FilesAhead, AFailureFoundAheadIsThrownAtItsOwnTurn) {
   files.files.erase("P3.DAT");
   files.directories.insert("P3.DAT");  // the fake fails its open, as a device might
   PlayerFilesAhead ahead(files, table, 4);
-  ahead.readNext(table.players[1]);
-  ahead.readNext(table.players[2]);
+  ahead.readNext();
+  ahead.readNext();
   EXPECT_EQ(table.players[2].displayName.view().substr(0, 2), "P2");
   try {
-    ahead.readNext(table.players[3]);
+    ahead.readNext();
     FAIL() << "player 3's failure was not thrown";
   } catch (const RunFailure& failure) {
     EXPECT_STREQ(failure.what(), "cannot read player file P3.DAT: Is a directory");
   }
-  EXPECT_EQ(files.positionedOpen, 1u);  // player 4's, until the window goes
+  EXPECT_EQ(files.positionedOpen, 0u);  // player 4's was read at its open, and closed
 }
 
 TEST_F(FilesAhead, AWindowLeftMidwayClosesEveryFileItHeld) {
   makeBoard(5);
+  for (const char* cold : {"P1.DAT", "P2.DAT", "P3.DAT", "P4.DAT", "P5.DAT"})
+    files.notInMemory.insert(cold);
   {
     PlayerFilesAhead ahead(files, table, 3);
-    ahead.readNext(table.players[1]);
-    EXPECT_EQ(files.positionedOpen, 3u);
+    ahead.readNext();
+    EXPECT_EQ(files.positionedOpen, 3u);  // P2 to P4, each to be read at its turn
   }
   EXPECT_EQ(files.positionedOpen, 0u);
 }

@@ -21,10 +21,9 @@ void readPlayers(FileSystem& files, PlayerTable& table, TopTenTable& topTen, Pri
   files.changeDirectory(std::string(kPlayerDirectory));
   PlayerFilesAhead ahead(files, table, std::min(kReadAhead, files.openFilesToSpare()));
   for (std::size_t n = 1; n <= table.playerCount(); ++n) {
-    Player& player = table.players[n];
-    ahead.readNext(player);
+    ahead.readNext();
     offerUnlessExcluded(excluded, table, topTen, n);
-    printProgressLine(progress, n, player.experience);
+    printProgressLine(progress, n, table.players[n].experience);
   }
   files.returnToStart();
 }

@@ -158,7 +158,7 @@ TEST_F(ReadAheadBoard, AFileChangedAfterItsOpenReadsAsARunAMomentEarlierWouldHav
   }
 }
 
-TEST_F(ReadAheadBoard, BeforeTheFirstTurnEveryFileOfASmallBoardIsOpenAndAStopLeavesNoneOfIt) {
+TEST_F(ReadAheadBoard, AStopWhileTheWindowIsOpenedLeavesNothingOfTheRunBehind) {
   if (!canTrace()) GTEST_SKIP() << "needs strace, and a machine that lets it trace";
   std::vector<std::string> openPlayers;
   bool held = false;
@@ -170,9 +170,9 @@ TEST_F(ReadAheadBoard, BeforeTheFirstTurnEveryFileOfASmallBoardIsOpenAndAStopLea
       },
       held);
   ASSERT_TRUE(held);
-  std::ranges::sort(openPlayers);
-  const std::vector<std::string> all{"ASH.DAT", "BRAM.DAT", "CORA.DAT", "KESTREL.DAT", "MARA.DAT"};
-  EXPECT_EQ(openPlayers, all);
+  // The last player's file is being read; any other still open is one whose record was not in
+  // memory at its open.
+  EXPECT_NE(std::ranges::find(openPlayers, "CORA.DAT"), openPlayers.end());
   EXPECT_EQ(result.signal, SIGTERM);
   EXPECT_EQ(result.err, "tobulletin: stopped by SIGTERM\n");
   EXPECT_EQ(result.out, "");
