@@ -38,7 +38,7 @@ class ConfigurationFields {
                            : named_ + " ends after line " + std::to_string(line_) + "; " + need);
     }
     line_ = reader_.line();
-    return reader_.readInputField();
+    return std::string(reader_.readInputField());
   }
 
   /// Throws when the field read last cannot name a file on the board: it is empty, or holds a

@@ -102,7 +102,7 @@ void FieldReader::consumeLineEnd(char first) {
   if (const auto following = next(); following && *following != partner) putBack();
 }
 
-const std::string& FieldReader::readInputField() {
+std::string_view FieldReader::readInputField() {
   std::optional<char> byte;
   do {
     byte = next();
@@ -115,8 +115,7 @@ const std::string& FieldReader::readInputField() {
     putBack();
     collectUnquotedField();
   }
-  value_ = formValue(collected_);
-  return value_;
+  return formValue(collected_);
 }
 
 void FieldReader::collectQuotedField() {

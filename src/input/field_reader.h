@@ -20,7 +20,7 @@ class FieldReader {
 
   /// The next field, valid until the next read. Throws RunFailure when the data end before the
   /// field begins, or when the field collects more than 32,766 bytes.
-  const std::string& readInputField();
+  std::string_view readInputField();
 
   /// True when the next read would meet the end of the data; consumes nothing.
   bool atEndOfData();
@@ -56,9 +56,8 @@ class FieldReader {
   std::size_t filled_ = 0;
   bool ended_ = false;
   std::size_t lineEnds_ = 0;
-  // The bytes of the field being read, and its value; kept to spare two allocations a field.
+  // The bytes of the field being read, which hold its value; kept to spare an allocation a field.
   std::string collected_;
-  std::string value_;
 };
 
 }  // namespace tobulletin

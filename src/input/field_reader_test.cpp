@@ -18,7 +18,7 @@ std::vector<std::string> fieldsOf(const std::string& bytes) {
   std::vector<std::string> fields;
   while (true) {
     try {
-      fields.push_back(reader.readInputField());
+      fields.emplace_back(reader.readInputField());
     } catch (const RunFailure&) {
       fields.push_back("!");
       return fields;
