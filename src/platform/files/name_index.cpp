@@ -18,7 +18,7 @@ std::size_t slotCountFor(std::size_t names) {
 // A seed of the run's own, so the board's account cannot choose names that all land in one run
 // of slots and make each lookup walk the whole table.
 std::uint64_t runSeed() {
-  static const std::uint64_t seed = 0xcbf29ce484222325 ^ linuxOnly::unguessableNumber();
+  static const std::uint64_t seed = linuxOnly::unguessableNumber();
   return seed;
 }
 
