@@ -108,20 +108,39 @@ TEST_F(FilesAhead, AFileReadsAsItWasAtItsOpenWhateverBecomesOfItBeforeItsTurn) {
 }
 
 TEST_F(FilesAhead, AFailureFoundAheadIsThrownAtItsOwnTurn) {
-  makeBoard(4);
-  files.files.erase("P3.DAT");
-  files.directories.insert("P3.DAT");  // the fake fails its open, as a device might
-  PlayerFilesAhead ahead(files, table, 4);
-  ahead.readNext();
-  ahead.readNext();
-  EXPECT_EQ(table.players[2].displayName.view().substr(0, 2), "P2");
-  try {
+  std::string overlongName(RecordPrefix::kLength, '\0');
+  overlongName[0] = static_cast<char>(200);  // a name length past the record's 126 bytes
+  const struct {
+    const char* name;
+    bool directory;  // the fake fails its open, as a device might
+    std::string content;
+    const char* cause;
+  } cases[] = {
+      {"at the open", true, "", "cannot read player file P3.DAT: Is a directory"},
+      {"at the read that follows it", false, overlongName,
+       "name length 200 does not fit a record in player file P3.DAT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeBoard(4);
+    files.files.erase("P3.DAT");
+    if (c.directory) {
+      files.directories.insert("P3.DAT");
+    } else {
+      files.files["P3.DAT"] = c.content;
+    }
+    PlayerFilesAhead ahead(files, table, 4);
     ahead.readNext();
-    FAIL() << "player 3's failure was not thrown";
-  } catch (const RunFailure& failure) {
-    EXPECT_STREQ(failure.what(), "cannot read player file P3.DAT: Is a directory");
+    ahead.readNext();
+    EXPECT_EQ(table.players[2].displayName.view().substr(0, 2), "P2");
+    try {
+      ahead.readNext();
+      ADD_FAILURE() << "player 3's failure was not thrown";
+    } catch (const RunFailure& failure) {
+      EXPECT_STREQ(failure.what(), c.cause);
+    }
+    EXPECT_EQ(files.positionedOpen, 0u);  // player 4's was read at its open, and closed
   }
-  EXPECT_EQ(files.positionedOpen, 0u);  // player 4's was read at its open, and closed
 }
 
 TEST_F(FilesAhead, AWindowLeftMidwayClosesEveryFileItHeld) {
