@@ -33,17 +33,30 @@ class NameIndex {
   Found find(std::string_view wanted) const;
   /// Every name that matches `wanted` ignoring ASCII case, in byte order, to name them all.
   std::vector<std::string_view> matches(std::string_view wanted) const;
+  /// True where no name but `wanted` itself can match it: every name and `wanted` hold letters
+  /// of one case only, so that `wanted` is the one match or there is none, and a lookup would
+  /// tell nothing. So it is for each player file of a board whose names, as DOS wrote them,
+  /// are all capitals.
+  bool onlyItselfCanMatch(std::string_view wanted) const;
 
  private:
+  /// Whether a text holds ASCII letters of each case.
+  struct Letters {
+    bool small = false;
+    bool capitals = false;
+  };
+  static Letters lettersOf(std::string_view text);
   template <typename Match>
   void forEachMatch(std::string_view wanted, Match match) const;
   std::uint64_t hashOf(std::string_view name) const;
   std::size_t slotOf(std::uint64_t hash) const;
+  std::string_view nameAt(std::size_t slot) const;  // of a taken slot
 
   std::string packed_;
   std::uint64_t seed_ = 0;
   std::vector<std::uint32_t> slots_;  // offset in packed_ plus one, or 0 for a free slot
   std::vector<std::uint8_t> tags_;    // a byte of each slot's hash, to pass most others unread
+  Letters letters_;                   // of every name
 };
 
 }  // namespace tobulletin

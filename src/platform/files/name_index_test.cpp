@@ -50,6 +50,37 @@ TEST(NameIndex, GivesEveryNameThatMatchesInByteOrderWhenSeveralDo) {
   EXPECT_EQ(index.find("USERS").count, 3u);
 }
 
+TEST(NameIndex, NeedsNoLookupOnlyWhereTheNamesAndTheNameWantedShareOneLetterCase) {
+  const NameIndex capitals = indexOf({"USERS", "KESTREL.DAT", "1.DAT"});
+  const NameIndex small = indexOf({"users", "kestrel.dat"});
+  const NameIndex mixed = indexOf({"USERS", "kestrel.dat"});
+  // Bytes beside the letters, and above 127 with a letter's low seven bits, are no letters.
+  const NameIndex noLetters = indexOf({"@[`{\xc1\xe1\xda\xfa", "1.$$$"});
+  const NameIndex lastSmall = indexOf({"12345678z"});
+  const NameIndex lastCapital = indexOf({"12345678Z"});
+  const struct {
+    const NameIndex& index;
+    std::string_view wanted;
+    bool onlyItself;
+  } cases[] = {
+      {capitals, "KESTREL.DAT", true},  {capitals, "MARA.DAT", true},
+      {capitals, "123", true},          {capitals, "Kestrel.dat", false},
+      {small, "kestrel.dat", true},     {small, "KESTREL.DAT", false},
+      {mixed, "KESTREL.DAT", false},    {mixed, "users", false},
+      {noLetters, "KESTREL.DAT", true}, {lastSmall, "Z", false},
+      {lastCapital, "z", false},        {NameIndex(), "KESTREL.DAT", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wanted);
+    EXPECT_EQ(c.index.onlyItselfCanMatch(c.wanted), c.onlyItself);
+    // Where it holds, a lookup finds the name itself or nothing.
+    if (c.onlyItself) {
+      const NameIndex::Found found = c.index.find(c.wanted);
+      EXPECT_TRUE(found.count == 0 || found.name == c.wanted);
+    }
+  }
+}
+
 TEST(NameIndex, FindsEachOfABoardOfNamesAndNoneThatIsNotThere) {
   std::vector<std::string> names;
   for (int n = 0; n < 20000; ++n) names.push_back("p" + std::to_string(n) + ".dat");

@@ -177,6 +177,10 @@ class PathWalker {
   template <typename Named>
   void takeOnlyMatch(const NameIndex& names, int directory, std::string_view name,
                      std::string& used, Named named) const {
+    if (names.onlyItselfCanMatch(name)) {
+      used = name;
+      return;
+    }
     const NameIndex::Found found = names.find(name);
     if (found.count > 1) failOnSeveralMatches(named(), directory, names.matches(name));
     used = found.count == 0 ? name : found.name;
