@@ -4,6 +4,7 @@
 #include "input/field_reader.h"
 #include "input/listing_command.h"
 #include "input/listing_formats.h"
+#include "input/player_file.h"
 
 namespace tobulletin {
 namespace {
@@ -39,7 +40,10 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
   // From here on a listing in the start directory is this run's own, for a stop to remove. One
   // that a failure leaves is removed by the next run, as one a killed run leaves.
   const auto listingRemovedOnStop = files.removeOnStop(path);
-  runListingCommand(interpreter, program, kListingCommand);
+  // The player directory's names, which every player's lookup needs, are read while the
+  // listing is made, so that the run does not wait for the one and then the other.
+  runListingCommand(interpreter, program, kListingCommand,
+                    [&files] { files.readNamesAhead(std::string(kPlayerDirectory)); });
   {
     const auto listing = openListing(files, program);
     const FileName listed(kListingKind, listing->path());

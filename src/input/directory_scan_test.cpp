@@ -149,8 +149,9 @@ TEST(DirectoryScan, RunsTheListingCommandThenReadsAndDeletesTheListing) {
       {"/bin/command", "/C", "dir users\\*.dat >userlist.txt"}};
   EXPECT_EQ(platform.interpreter.calls, calls);
   EXPECT_EQ(table.playerCount(), 0u);
-  const std::vector<std::string> log{"remove if present userlist.txt", "run", "open userlist.txt",
-                                     "remove userlist.txt"};
+  // The player directory's names are read while the interpreter lists it.
+  const std::vector<std::string> log{"remove if present userlist.txt", "names ahead users", "run",
+                                     "open userlist.txt", "remove userlist.txt"};
   EXPECT_EQ(platform.files.log, log);
   EXPECT_TRUE(platform.files.files.empty());
   // A stop while the interpreter lists removes the listing; once it is deleted, nothing is left.
@@ -173,7 +174,10 @@ TEST(DirectoryScan, AnOldListingIsDeletedBeforeTheInterpreterStartsSoThatNoneIsR
   }
   // The second look tells that the interpreter made none.
   const std::vector<std::string> log{"remove if present userlist.txt",
-                                     "remove if present userlist.txt", "run", "open userlist.txt",
+                                     "remove if present userlist.txt",
+                                     "names ahead users",
+                                     "run",
+                                     "open userlist.txt",
                                      "open userlist.txt"};
   EXPECT_EQ(platform.files.log, log);
   EXPECT_EQ(table.playerCount(), 0u);

@@ -20,10 +20,10 @@ InterpreterProgram commandInterpreter(const std::vector<std::string>& environmen
 }
 
 void runListingCommand(CommandInterpreter& interpreter, const InterpreterProgram& program,
-                       std::string_view commandText) {
+                       std::string_view commandText, const std::function<void()>& meanwhile) {
   if (commandText.size() > kLongestCommand)
     throw RunFailure("command too long for the command interpreter: " + std::string(commandText));
-  interpreter.run(program, {"/C", std::string(commandText)});
+  interpreter.run(program, {"/C", std::string(commandText)}, meanwhile);
 }
 
 }  // namespace tobulletin

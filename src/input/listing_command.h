@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +14,10 @@ namespace tobulletin {
 InterpreterProgram commandInterpreter(const std::vector<std::string>& environment,
                                       const std::string& listingHelper);
 
-/// Runs `commandText` through `program` as "/C" and the text, and waits for it. A text of more
-/// than 124 characters does not fit a command tail and is refused.
+/// Runs `commandText` through `program` as "/C" and the text, and waits for it, doing
+/// `meanwhile` as it runs. A text of more than 124 characters does not fit a command tail and
+/// is refused.
 void runListingCommand(CommandInterpreter& interpreter, const InterpreterProgram& program,
-                       std::string_view commandText);
+                       std::string_view commandText, const std::function<void()>& meanwhile);
 
 }  // namespace tobulletin

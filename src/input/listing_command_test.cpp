@@ -28,11 +28,12 @@ TEST(CommandInterpreter, TakesTheFirstEntryThatBeginsExactlyWithComspecOrElseThe
 
 TEST(RunListingCommand, PassesSlashCAndTheTextAndRefusesALongText) {
   testing::FakeInterpreter interpreter;
-  runListingCommand(interpreter, {"/bin/cmd"}, std::string(124, 'x'));
+  runListingCommand(interpreter, {"/bin/cmd"}, std::string(124, 'x'), [] {});
   ASSERT_EQ(interpreter.calls.size(), 1u);
   EXPECT_EQ(interpreter.calls[0][1], "/C");
   EXPECT_EQ(interpreter.calls[0][2], std::string(124, 'x'));
-  EXPECT_THROW(runListingCommand(interpreter, {"/bin/cmd"}, std::string(125, 'x')), RunFailure);
+  EXPECT_THROW(runListingCommand(interpreter, {"/bin/cmd"}, std::string(125, 'x'), [] {}),
+               RunFailure);
   EXPECT_EQ(interpreter.calls.size(), 1u);
 }
 

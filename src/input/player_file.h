@@ -9,6 +9,9 @@
 
 namespace tobulletin {
 
+/// The directory of the players' data files, in the start directory.
+inline constexpr std::string_view kPlayerDirectory = "users";
+
 /// Opens `player`'s data file in the current directory, named by its stem in capitals, for
 /// reading only; nullptr when it has gone since the listing. Throws RunFailure on any other
 /// failure to open it.

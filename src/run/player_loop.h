@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "input/player_file.h"
 #include "model/player_table.h"
 #include "model/top_ten_table.h"
 #include "output/print_channel.h"
@@ -9,9 +10,6 @@
 #include "ranking/excluded_players.h"
 
 namespace tobulletin {
-
-/// The directory of the players' data files, in the start directory.
-inline constexpr std::string_view kPlayerDirectory = "users";
 
 /// The job's central step. In the player directory, reads each listed player's data
 /// file into the table in listing order, offers the player to the top ten unless it is

@@ -211,6 +211,7 @@ TEST_F(BoardRun, EachModeReadsTheBoardAlikeThenDoesItsOwnWorkAndEndsWithStatus0)
   };
   const std::vector<std::string> boardRead{"open CFG.TXT",
                                            "remove if present userlist.txt",
+                                           "names ahead users",
                                            "open userlist.txt",
                                            "remove userlist.txt",
                                            "cd users",

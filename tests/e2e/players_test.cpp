@@ -104,6 +104,46 @@ TEST(PlayerRun, AnInterpreterThatCannotBeStartedEndsTheRun) {
   EXPECT_EQ(result.status, 1);
 }
 
+TEST(PlayerRun, APlayerFileMadeWhileTheListingIsMadeCountsAsMuchAsOneMadeBefore) {
+  // The run reads the player directory's names while its interpreter runs; this interpreter
+  // waits for that, then makes a file in small letters there, or the twin of one in capitals.
+  const struct {
+    std::string made;
+    std::string out;
+    std::string err;
+    int status;
+  } cases[] = {
+      {"mara.dat",
+       "Processing User Number 1 with 1234 experience.\r\n"
+       "Processing User Number 2 with 7 experience.\r\n",
+       "", 0},
+      {"kestrel.dat", kTrapOutput,
+       "tobulletin: cannot open player file users/KESTREL.DAT: KESTREL.DAT and kestrel.dat in "
+       "<board>/users both match that name in letter case, and the run cannot tell which is "
+       "meant: rename or remove all but one\n",
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.made);
+    Board board;
+    board.write("bulletin.cfg", kConfiguration);
+    board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
+    board.write("tools/made.dat", playerFile({"Mara", 7, 1, 1}));
+    board.write("tools/listing.txt", " Directory of users\r\n\r\n" + listingEntry("KESTREL") +
+                                         listingEntry("MARA") +
+                                         "        2 file(s)          2,048 bytes\r\n");
+    const std::string interpreter =
+        board.writeScript("late.sh", "sleep 0.3\ncp tools/made.dat users/" + c.made +
+                                         "\ncat tools/listing.txt >userlist.txt\n");
+    const ProgramResult result = board.run(
+        TOBULLETIN_PROGRAM,
+        {.arguments = {"bulletin.cfg"}, .input = "k", .environment = {{"COMSPEC", interpreter}}});
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, board.withRoot(c.err));
+    EXPECT_EQ(result.status, c.status);
+  }
+}
+
 TEST(PlayerRun, TheListingHelperListsUpperAndLowerCaseFiles) {
   Board board;
   board.write("Bulletin.Cfg", kConfiguration);

@@ -196,11 +196,13 @@ void FakeFileSystem::returnToStart() {
 }
 
 void FakeInterpreter::run(const InterpreterProgram& program,
-                          const std::vector<std::string>& arguments) {
+                          const std::vector<std::string>& arguments,
+                          const std::function<void()>& meanwhile) {
   std::vector<std::string> call{program.path};
   call.insert(call.end(), arguments.begin(), arguments.end());
   calls.push_back(call);
   kinds.push_back(program.kind);
+  meanwhile();
   if (onRun) onRun();
 }
 

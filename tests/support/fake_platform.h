@@ -95,6 +95,8 @@ class FakeFileSystem : public FileSystem {
   /// Holds the full path in removedOnStop while the guard lives.
   std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) override;
   void changeDirectory(const std::string& path) override;
+  /// Logged as "names ahead PATH"; the fake looks no names up.
+  void readNamesAhead(const std::string& path) override { log.push_back("names ahead " + path); }
   void returnToStart() override;
   std::size_t openFilesToSpare() override { return filesToSpare; }
 
@@ -128,7 +130,8 @@ class FakeInterpreter : public CommandInterpreter {
   std::vector<InterpreterProgram::Kind> kinds;  // of each call
   std::function<void()> onRun;
 
-  void run(const InterpreterProgram& program, const std::vector<std::string>& arguments) override;
+  void run(const InterpreterProgram& program, const std::vector<std::string>& arguments,
+           const std::function<void()>& meanwhile) override;
 };
 
 struct FakePlatform {

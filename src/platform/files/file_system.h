@@ -126,6 +126,10 @@ class FileSystem {
   /// as written, until the returned guard goes; the run stays in that directory meanwhile.
   virtual std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) = 0;
   virtual void changeDirectory(const std::string& path) = 0;
+  /// Reads the names of the directory `path` for the lookups there after a changeDirectory
+  /// into it, while the run waits on something else. It fails nothing: a directory that cannot
+  /// be entered or listed fails where the run enters it or looks a name up there.
+  virtual void readNamesAhead(const std::string& path) = 0;
   /// How many files the run may hold open at once, besides the few of its own that any run
   /// holds, within the process's limit on open files.
   virtual std::size_t openFilesToSpare() = 0;

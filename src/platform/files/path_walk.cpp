@@ -40,9 +40,31 @@ void Walk::moveTo(FileDescriptor fd) {
 PathWalker::PathWalker(bool rootRule, DirectoryKey current)
     : rootRule_(rootRule), currentKey_(current) {}
 
+bool ChangeTimes::operator==(const ChangeTimes& other) const {
+  const auto same = [](const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  };
+  return same(modified, other.modified) && same(changed, other.changed);
+}
+
 void PathWalker::changedDirectory(DirectoryKey key, std::string shown) {
   currentKey_ = key;
   shownCurrent_ = std::move(shown);
+  // Names read ahead stand only for a directory unchanged since: one that has had a name made
+  // or removed meanwhile is read again at its first lookup.
+  if (const auto ahead = readAhead_.find(key); ahead != readAhead_.end()) {
+    struct stat now;
+    if (stat(".", &now) != 0 || !(ChangeTimes::of(now) == ahead->second)) names_.erase(key);
+    readAhead_.erase(ahead);
+  }
+}
+
+void PathWalker::readNamesOf(int directory) {
+  // The times come first, so that a change while the names are read is a change since.
+  struct stat before;
+  if (fstat(directory, &before) == 0 && readNames(directory) != nullptr)
+    readAhead_[{before.st_dev, before.st_ino}] = ChangeTimes::of(before);
+  listingError_ = 0;  // a directory that cannot be listed fails at a lookup there, if any
 }
 
 bool PathWalker::systemMayFollow(const Walk& walk) const {

@@ -95,6 +95,14 @@ class Walk {
 /// user owns is refused, because that user could point it at any file of the machine. The
 /// link's owner and target are read from the link itself, so it cannot be swapped between the
 /// check and the use. Without the rule, links are followed as the system follows them.
+/// When a directory last had a name made or removed, and last changed at all.
+struct ChangeTimes {
+  timespec modified;
+  timespec changed;
+  static ChangeTimes of(const struct stat& status) { return {status.st_mtim, status.st_ctim}; }
+  bool operator==(const ChangeTimes& other) const;
+};
+
 class PathWalker {
  public:
   PathWalker(bool rootRule, DirectoryKey current);
@@ -144,6 +152,10 @@ class PathWalker {
   /// missing directory on the way is named in the directory it is missing from, and a directory
   /// that could not be listed is named in place of the file.
   [[noreturn]] void fail(const Walk& walk, int error, bool found = false) const;
+
+  /// Reads the names of the open directory `directory` now, for the lookups there to come:
+  /// they stand for as long as it is unchanged when the run enters it.
+  void readNamesOf(int directory);
 
   /// The file `name` of the current directory, as it stands on disk, from the start directory.
   std::string pathInCurrent(std::string_view name) const { return joinPath(shownCurrent_, name); }
@@ -195,6 +207,7 @@ class PathWalker {
   DirectoryKey currentKey_;
   std::string shownCurrent_;
   std::map<DirectoryKey, NameIndex> names_;
+  std::map<DirectoryKey, ChangeTimes> readAhead_;  // of each directory when its names were
   int listingError_ = 0;  // the errno of the listing that the last lookup could not read
 };
 

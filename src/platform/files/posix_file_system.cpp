@@ -274,6 +274,15 @@ void PosixFileSystem::changeDirectory(const std::string& path) {
   walker_.changedDirectory(keyOf(walk.directoryFd()), walk.walkedPath());
 }
 
+void PosixFileSystem::readNamesAhead(const std::string& path) {
+  // A hint only: what fails here fails again, and is named, where the run enters the directory.
+  try {
+    if (const std::optional<FoundDirectory> found = openDirectory(path))
+      walker_.readNamesOf(found->fd.get());
+  } catch (const RunFailure&) {
+  }
+}
+
 void PosixFileSystem::returnToStart() {
   if (fchdir(startDirectory_.get()) != 0)
     failWithSystemError("cannot return to", startDirectoryNamed(), errno);

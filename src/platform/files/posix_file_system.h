@@ -44,6 +44,7 @@ class PosixFileSystem : public FileSystem, public DirectoryLister {
   std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) override;
   /// A failure names the directory it looked in.
   void changeDirectory(const std::string& path) override;
+  void readNamesAhead(const std::string& path) override;
   void returnToStart() override;
   std::size_t openFilesToSpare() override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,10 @@ class CommandInterpreter {
  public:
   virtual ~CommandInterpreter() = default;
   /// Runs `program` in the current directory with the run's own environment and waits for it to
-  /// end. Throws RunFailure when it cannot be started, and when the listing helper fails.
-  virtual void run(const InterpreterProgram& program,
-                   const std::vector<std::string>& arguments) = 0;
+  /// end, doing `meanwhile` as it runs; `meanwhile` throws nothing. Throws RunFailure when the
+  /// program cannot be started, and when the listing helper fails.
+  virtual void run(const InterpreterProgram& program, const std::vector<std::string>& arguments,
+                   const std::function<void()>& meanwhile) = 0;
 };
 
 }  // namespace tobulletin

@@ -229,7 +229,8 @@ std::string causeOf(const std::string& diagnostics, int status, const std::strin
 }  // namespace
 
 void SpawnInterpreter::run(const InterpreterProgram& program,
-                           const std::vector<std::string>& arguments) {
+                           const std::vector<std::string>& arguments,
+                           const std::function<void()>& meanwhile) {
   const bool isHelper = program.kind == InterpreterProgram::Kind::listingHelper;
   std::vector<std::string> words{program.path};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -242,6 +243,7 @@ void SpawnInterpreter::run(const InterpreterProgram& program,
       startGuarded(program, words, environment, childOutput.get(), childErrors.get(), guard);
   childOutput.reset();  // so that the pipes end when the child does
   childErrors.reset();
+  meanwhile();  // what the child writes waits in its pipes
 
   std::string written;
   readChildsWrites(output.get(), errors.get(), isHelper ? &written : nullptr);

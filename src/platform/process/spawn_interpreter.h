@@ -8,7 +8,8 @@ namespace tobulletin {
 /// The listing helper's standard error comes back through a pipe, to name its failure.
 class SpawnInterpreter : public CommandInterpreter {
  public:
-  void run(const InterpreterProgram& program, const std::vector<std::string>& arguments) override;
+  void run(const InterpreterProgram& program, const std::vector<std::string>& arguments,
+           const std::function<void()>& meanwhile) override;
 };
 
 }  // namespace tobulletin

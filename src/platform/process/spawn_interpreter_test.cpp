@@ -37,7 +37,7 @@ class ChildEnds : public ::testing::TestWithParam<ChildCase> {
     std::ofstream(program) << "#!/bin/sh\n" << GetParam().script;
     fs::permissions(program, fs::perms::owner_all);
     try {
-      SpawnInterpreter().run({program, GetParam().kind}, {"/C", "dir"});
+      SpawnInterpreter().run({program, GetParam().kind}, {"/C", "dir"}, [] {});
     } catch (const RunFailure& failure) {
       return failure.what();
     }
@@ -74,7 +74,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ChildCase>& param) { return std::string(param.param.name); });
 
 TEST(SpawnInterpreter, AProgramThatCannotBeStartedFails) {
-  EXPECT_THROW(SpawnInterpreter().run({"/no/such", Kind::board}, {}), RunFailure);
+  EXPECT_THROW(SpawnInterpreter().run({"/no/such", Kind::board}, {}, [] {}), RunFailure);
+}
+
+TEST(SpawnInterpreter, DoesWhatTheRunDoesMeanwhileWhileTheChildRuns) {
+  std::string pattern = (fs::temp_directory_path() / "spawn.XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path program = fs::path(pattern) / "helper.sh";
+  // The helper ends well only once it sees what the run did meanwhile, within five seconds.
+  std::ofstream(program) << "#!/bin/sh\nfor i in $(seq 100); do\n"
+                            "  [ -e \"$0.seen\" ] && exit 0\n  sleep 0.05\ndone\nexit 1\n";
+  fs::permissions(program, fs::perms::owner_all);
+  EXPECT_NO_THROW(SpawnInterpreter().run({program.string(), Kind::listingHelper}, {},
+                                         [&] { std::ofstream(program.string() + ".seen"); }));
+  fs::remove_all(pattern);
 }
 
 }  // namespace
