@@ -15,10 +15,6 @@ std::size_t slotCountFor(std::size_t names) {
   return 2 * names + 1;
 }
 
-}  // namespace
-
-namespace {
-
 // Names are read eight bytes at a time.
 std::uint64_t wordAt(std::string_view text, std::size_t at) {
   std::uint64_t word;
@@ -45,6 +41,13 @@ bool holdsByteBetween(std::uint64_t word, unsigned char first, unsigned char las
   return (fromFirst & ~pastLast & ~word & kTopBits) != 0;
 }
 
+// A seed of the run's own, so the board's account cannot choose names that all land in one run
+// of slots and make each lookup walk the whole table.
+std::uint64_t runSeed() {
+  static const std::uint64_t seed = linuxOnly::unguessableNumber();
+  return seed;
+}
+
 }  // namespace
 
 NameIndex::Letters NameIndex::lettersOf(std::string_view text) {
@@ -59,17 +62,6 @@ NameIndex::Letters NameIndex::lettersOf(std::string_view text) {
   if (at < text.size()) look(lastWordAt(text, at));
   return letters;
 }
-
-namespace {
-
-// A seed of the run's own, so the board's account cannot choose names that all land in one run
-// of slots and make each lookup walk the whole table.
-std::uint64_t runSeed() {
-  static const std::uint64_t seed = linuxOnly::unguessableNumber();
-  return seed;
-}
-
-}  // namespace
 
 NameIndex::NameIndex(std::string packedNames)
     : packed_(std::move(packedNames)), seed_(runSeed()), letters_(lettersOf(packed_)) {

@@ -40,7 +40,7 @@ void Walk::moveTo(FileDescriptor fd) {
 PathWalker::PathWalker(bool rootRule, DirectoryKey current)
     : rootRule_(rootRule), currentKey_(current) {}
 
-bool ChangeTimes::operator==(const ChangeTimes& other) const {
+bool PathWalker::ChangeTimes::operator==(const ChangeTimes& other) const {
   const auto same = [](const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
   };

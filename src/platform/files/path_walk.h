@@ -95,14 +95,6 @@ class Walk {
 /// user owns is refused, because that user could point it at any file of the machine. The
 /// link's owner and target are read from the link itself, so it cannot be swapped between the
 /// check and the use. Without the rule, links are followed as the system follows them.
-/// When a directory last had a name made or removed, and last changed at all.
-struct ChangeTimes {
-  timespec modified;
-  timespec changed;
-  static ChangeTimes of(const struct stat& status) { return {status.st_mtim, status.st_ctim}; }
-  bool operator==(const ChangeTimes& other) const;
-};
-
 class PathWalker {
  public:
   PathWalker(bool rootRule, DirectoryKey current);
@@ -207,7 +199,14 @@ class PathWalker {
   DirectoryKey currentKey_;
   std::string shownCurrent_;
   std::map<DirectoryKey, NameIndex> names_;
-  std::map<DirectoryKey, ChangeTimes> readAhead_;  // of each directory when its names were
+  /// When a directory last had a name made or removed, and last changed at all.
+  struct ChangeTimes {
+    timespec modified;
+    timespec changed;
+    static ChangeTimes of(const struct stat& status) { return {status.st_mtim, status.st_ctim}; }
+    bool operator==(const ChangeTimes& other) const;
+  };
+  std::map<DirectoryKey, ChangeTimes> readAhead_;  // of each directory when its names were read
   int listingError_ = 0;  // the errno of the listing that the last lookup could not read
 };
 
