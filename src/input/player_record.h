@@ -23,7 +23,6 @@ class RecordPrefix {
   static constexpr std::size_t kLength = 770;
 
   RecordPrefix() = default;
-  explicit RecordPrefix(PositionedFile& file) { readFrom(file); }
 
   /// Holds the prefix of `file` in place of what it held.
   void readFrom(PositionedFile& file);

@@ -8,6 +8,13 @@
 namespace tobulletin {
 namespace {
 
+/// The prefix of `file`, as the player loop reads it.
+RecordPrefix prefixOf(PositionedFile& file) {
+  RecordPrefix prefix;
+  prefix.readFrom(file);
+  return prefix;
+}
+
 /// A file whose record 1 holds the length bytes `low`, `high` and then `text`.
 std::string nameRecord(unsigned char low, unsigned char high, const std::string& text) {
   return std::string{static_cast<char>(low), static_cast<char>(high)} + text;
@@ -36,7 +43,7 @@ TEST(ReadStringRecord, TakesTheLengthPrefixedTextByteForByte) {
   };
   for (const auto& c : cases) {
     testing::StringPositionedFile file(c.file);
-    EXPECT_EQ(readStringRecord(RecordPrefix(file), PlayerRecord::name, "X.DAT"), c.name);
+    EXPECT_EQ(readStringRecord(prefixOf(file), PlayerRecord::name, "X.DAT"), c.name);
     EXPECT_EQ(file.reads, 1);
   }
 }
@@ -44,7 +51,7 @@ TEST(ReadStringRecord, TakesTheLengthPrefixedTextByteForByte) {
 TEST(ReadStringRecord, ALengthThatDoesNotFitTheRecordFailsNamingTheFile) {
   testing::StringPositionedFile named(nameRecord(127, 0, "abc"));
   try {
-    readStringRecord(RecordPrefix(named), PlayerRecord::name, "X.DAT");
+    readStringRecord(prefixOf(named), PlayerRecord::name, "X.DAT");
     FAIL() << "a length of 127 was accepted";
   } catch (const RunFailure& failure) {
     EXPECT_STREQ(failure.what(), "name length 127 does not fit a record in player file X.DAT");
@@ -53,7 +60,7 @@ TEST(ReadStringRecord, ALengthThatDoesNotFitTheRecordFailsNamingTheFile) {
   for (const auto& [low, high] : {std::pair{127, 0}, std::pair{255, 255}}) {
     testing::StringPositionedFile file(
         nameRecord(static_cast<unsigned char>(low), static_cast<unsigned char>(high), "abc"));
-    EXPECT_THROW(readStringRecord(RecordPrefix(file), PlayerRecord::name, "X.DAT"), RunFailure);
+    EXPECT_THROW(readStringRecord(prefixOf(file), PlayerRecord::name, "X.DAT"), RunFailure);
   }
 }
 
@@ -68,15 +75,15 @@ TEST(ReadIntegerRecord, ReadsSignedLittleEndianAndZeroPastTheEnd) {
                {std::string("\0\0", 2), 0}};
   for (const auto& c : cases) {
     testing::StringPositionedFile file(numbers(c.bytes, "\x01\x00", "\x02\x00"));
-    EXPECT_EQ(readIntegerRecord(RecordPrefix(file), PlayerRecord::experience), c.value);
+    EXPECT_EQ(readIntegerRecord(prefixOf(file), PlayerRecord::experience), c.value);
   }
   testing::StringPositionedFile cutFile(
       std::string(641, '\x7f'));  // level cut after its first byte, gold missing
-  const RecordPrefix cut(cutFile);
+  const RecordPrefix cut = prefixOf(cutFile);
   EXPECT_EQ(readIntegerRecord(cut, PlayerRecord::level), 0x7f);
   EXPECT_EQ(readIntegerRecord(cut, PlayerRecord::gold), 0);
   testing::StringPositionedFile file600(std::string(600, '\x01'));
-  const RecordPrefix short600(file600);
+  const RecordPrefix short600 = prefixOf(file600);
   EXPECT_EQ(readIntegerRecord(short600, PlayerRecord::experience), 0x0101);
   EXPECT_EQ(readIntegerRecord(short600, PlayerRecord::level), 0);
   EXPECT_EQ(readIntegerRecord(RecordPrefix(), PlayerRecord::gold), 0);
