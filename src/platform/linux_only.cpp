@@ -10,6 +10,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace tobulletin::linuxOnly {
@@ -60,6 +64,33 @@ void signalWhenParentEnds(int signal) {
 
 void closeFromInChild(posix_spawn_file_actions_t& actions, int lowest) {
   posix_spawn_file_actions_addclosefrom_np(&actions, lowest);
+}
+
+int becomeSubreaper() {
+  return prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+std::vector<pid_t> childrenOfThisProcess() {
+  const std::string self = std::to_string(getpid());
+  std::vector<pid_t> children;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    // "pid (name) state parent ...": the name may hold anything, so it is skipped from its end.
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    std::string state;
+    std::string parent;
+    if (rest >> state >> parent && parent == self) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+void closeDescriptorsFrom(int lowest) {
+  close_range(static_cast<unsigned>(lowest), ~0U, 0);
 }
 
 int refuseAttachment() {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tobulletin::linuxOnly {
 
@@ -51,6 +52,16 @@ void signalWhenParentEnds(int signal);
 
 /// Has a child started with `actions` close every descriptor from `lowest` on before it runs.
 void closeFromInChild(posix_spawn_file_actions_t& actions, int lowest);
+
+/// Has the orphaned descendants of this process become its children, so that it can end them;
+/// -1 and errno on failure.
+int becomeSubreaper();
+
+/// The processes whose parent this process is, as /proc lists them; none where /proc is missing.
+std::vector<pid_t> childrenOfThisProcess();
+
+/// Closes every descriptor of this process from `lowest` on.
+void closeDescriptorsFrom(int lowest);
 
 /// Keeps the process from being attached to, or its descriptors read in /proc, by the account
 /// it works as; -1 and errno on failure.

@@ -17,8 +17,10 @@
 #include "platform/process/environment.h"
 #include "platform/process/memory_reserve.h"
 #include "platform/process/program_location.h"
+#include "platform/process/root_monitor.h"
 #include "platform/process/spawn_interpreter.h"
 #include "platform/stops/stop_signals.h"
+#include "platform/terminal/monitored_console.h"
 #include "platform/terminal/terminal_console.h"
 #include "run/options.h"
 #include "run/run_sequence.h"
@@ -44,6 +46,8 @@ constexpr const char* kUsage =
     "                           then the top ten; a failure shows its cause alone\n"
     "      --preview[=KIND]     write no file, but show the colour bulletin (or,\n"
     "                           with KIND plain, the plain one) on a UTF-8 terminal\n"
+    "      --timeout=SECONDS    stop a run that has not ended after SECONDS, 600\n"
+    "                           unless given, and fail; 0 for no limit\n"
     "  -q, --quiet              print no progress lines; a failure still shows\n"
     "  -h, --help               print this help and exit\n"
     "  -V, --version            print the version and exit\n"
@@ -72,8 +76,37 @@ int printInformation(tobulletin::Console& console, const std::string& text) {
   return 0;
 }
 
+/// Makes the process ready for the run, before anything of the board is read: where it starts,
+/// its signals and deadline, and who it works as. A run of root's that works as another account
+/// is split here: the root monitor's part ends in the status returned, while the part that
+/// works as the account goes on with `monitored` as its console. Throws RunFailure.
+std::optional<int> prepareProcess(const tobulletin::Options& options,
+                                  tobulletin::TerminalConsole& console,
+                                  std::optional<tobulletin::MonitoredConsole>& monitored,
+                                  std::optional<tobulletin::PosixFileSystem>& files) {
+  using namespace tobulletin;
+  // First, so that the board's lock and every relative path are the board's.
+  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
+    failWithSystemError("cannot enter directory", options.directory + ", given with -C", errno);
+  // A console that has gone away (a closed pipe) must not end the job before its bulletins.
+  signal(SIGPIPE, SIG_IGN);
+  failWritesOverTheSizeLimit();
+  stopCleanlyOnTermination(kProgramName);
+  BoardOwner owner = findBoardOwner();
+  if (owner.account) {
+    if (const auto monitorStatus =
+            monitorAsRoot(*owner.account, console, {options.timeout, kTrapPause}))
+      return monitorStatus;
+    monitored.emplace(console);
+  } else {
+    stopAtDeadline(options.timeout);
+  }
+  files.emplace(std::move(owner.trust));
+  return std::nullopt;
+}
+
 /// The program from its command line to its exit status. Run control takes over once the
-/// command line is good; an allocation that fails before then throws.
+/// process is ready; an allocation that fails before then throws.
 int runProgram(int argc, char** argv, tobulletin::TerminalConsole& console) {
   using namespace tobulletin;
   const ParsedCommandLine line = parseCommandLine({argv + 1, argv + argc});
@@ -87,22 +120,25 @@ int runProgram(int argc, char** argv, tobulletin::TerminalConsole& console) {
   if (options.help) return printInformation(console, kUsage);
   if (options.version) return printInformation(console, kVersion);
 
+  std::optional<MonitoredConsole> monitored;
   std::optional<PosixFileSystem> files;
+  try {
+    if (const auto monitorStatus = prepareProcess(options, console, monitored, files))
+      return *monitorStatus;
+  } catch (const RunFailure& failure) {
+    console.diagnose(causeLine(failure.what()));
+    return 1;
+  }
   SpawnInterpreter interpreter;
   std::optional<BoardLock> lock;
-  std::optional<PlatformServices> platform;
-  return runSequence(options, console, [&]() -> PreparedRun {
-    // First, so that the board's lock and every relative path are the board's.
-    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
-      failWithSystemError("cannot enter directory", options.directory + ", given with -C", errno);
-    // A console that has gone away (a closed pipe) must not end the job before its bulletins.
-    signal(SIGPIPE, SIG_IGN);
-    failWritesOverTheSizeLimit();
-    stopCleanlyOnTermination(kProgramName);
-    files.emplace(workAsBoardOwner());
-    platform.emplace(PlatformServices{*files, console, interpreter, [&lock] { lock.emplace(); }});
-    return {{environmentEntries(), listingHelperPath()}, *platform};
-  });
+  PlatformServices platform{*files,
+                            monitored ? static_cast<Console&>(*monitored) : console,
+                            interpreter,
+                            [&lock] { lock.emplace(); },
+                            environmentEntries(),
+                            listingHelperPath()};
+  const int status = runSequence(options, platform);
+  return monitored ? monitored->exitStatus(status) : status;
 }
 
 }  // namespace

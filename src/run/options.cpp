@@ -14,7 +14,7 @@
 namespace tobulletin {
 namespace {
 
-enum LongOnly { kDrive = 256, kHtml, kJson, kPreview, kExclude };
+enum LongOnly { kDrive = 256, kHtml, kJson, kPreview, kExclude, kTimeout };
 
 constexpr const char* kShortOptions = "hVqnC:";
 const option kLongOptions[] = {{"help", no_argument, nullptr, 'h'},
@@ -27,6 +27,7 @@ const option kLongOptions[] = {{"help", no_argument, nullptr, 'h'},
                                {"check", no_argument, nullptr, 'n'},
                                {"preview", optional_argument, nullptr, kPreview},
                                {"exclude", required_argument, nullptr, kExclude},
+                               {"timeout", required_argument, nullptr, kTimeout},
                                {nullptr, 0, nullptr, 0}};
 
 /// "C:/srv/bbs" as drive C and its directory; nothing for any other form.
@@ -40,6 +41,16 @@ std::optional<RunMode> previewMode(const char* value) {
   if (value == nullptr || std::string_view(value) == "colour") return RunMode::previewColour;
   if (std::string_view(value) == "plain") return RunMode::previewPlain;
   return std::nullopt;
+}
+
+/// --timeout's seconds: digits alone, at most a day's worth; nothing for any other form.
+std::optional<std::chrono::seconds> timeoutOf(std::string_view value) {
+  constexpr std::chrono::seconds kLongest = std::chrono::hours(24);
+  if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != value.npos)
+    return std::nullopt;
+  const std::chrono::seconds timeout{std::stol(std::string(value))};
+  if (timeout > kLongest) return std::nullopt;
+  return timeout;
 }
 
 /// Holds what getopt_long writes to standard error while it lives, so that its message, in its
@@ -144,6 +155,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                                     "characters, no blank, dot or \"*+,/:;<=>?[\\]|)"};
         options.excludedStems.emplace_back(optarg);
         break;
+      case kTimeout: {
+        const auto timeout = timeoutOf(optarg);
+        if (!timeout)
+          return {std::nullopt, "invalid argument '" + std::string(optarg) +
+                                    "' for '--timeout' (use whole seconds, at most 86400, or 0 "
+                                    "for no limit)"};
+        options.timeout = *timeout;
+        break;
+      }
       default:  // getopt_long has told what is wrong
         return {std::nullopt, getoptMessage.take()};
     }

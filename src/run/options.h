@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct Options {
   std::vector<std::string> excludedStems;  // --exclude: players left out of the ranking
   std::string commandTail;                 // the operands joined by single blanks
   RunMode mode = RunMode::replace;         // -n, --check and --preview: a run that writes nothing
+  std::chrono::seconds timeout{600};  // --timeout: the longest the run may take; 0 for no limit
 };
 
 /// The command line read, or nothing after a usage error.

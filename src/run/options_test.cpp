@@ -64,6 +64,17 @@ TEST(CommandLine, ARunThatWritesNothingIsAskedForByMode) {
   EXPECT_EQ(parsed({"--preview", "plain"}).commandTail, "plain");
 }
 
+TEST(CommandLine, TimeoutIsWholeSecondsAndZeroForNoLimit) {
+  using std::chrono::seconds;
+  const std::vector<std::pair<std::vector<std::string>, seconds>> cases{
+      {{"b.cfg"}, seconds(600)},
+      {{"--timeout=3", "b.cfg"}, seconds(3)},
+      {{"--timeout", "0", "b.cfg"}, seconds(0)},
+      {{"--timeout=86400", "b.cfg"}, seconds(86400)},
+  };
+  for (const auto& [arguments, timeout] : cases) EXPECT_EQ(parsed(arguments).timeout, timeout);
+}
+
 /// The cause of a usage error, getopt_long's own message or ours; getopt_long itself must have
 /// written nothing.
 std::string usageErrorOf(const std::vector<std::string>& arguments) {
@@ -109,6 +120,13 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
        "8 characters, no blank, dot or \"*+,/:;<=>?[\\]|)"},
   };
   for (const auto& [arguments, error] : cases) EXPECT_EQ(usageErrorOf(arguments), error);
+}
+
+TEST(CommandLine, ATimeoutThatIsNoWholeNumberOfSecondsIsAUsageError) {
+  for (const char* value : {"", "-1", "10s", "1.5", "86401", "99999999999999999999"})
+    EXPECT_EQ(usageErrorOf({std::string("--timeout=") + value, "b.cfg"}),
+              std::string("invalid argument '") + value +
+                  "' for '--timeout' (use whole seconds, at most 86400, or 0 for no limit)");
 }
 
 }  // namespace

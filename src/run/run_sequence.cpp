@@ -32,15 +32,12 @@ namespace {
 
 constexpr std::string_view kTrapMessage =
     "Either the config file was not found or it is not set up properly! Fix it!";
-// 73 ticks of the PC's 18.2 Hz clock.
-constexpr std::chrono::milliseconds kTrapPause{4011};
 constexpr std::string_view kUndroppedBulletin = "The unfinished bulletin could not be dropped";
 
 class BulletinRun {
  public:
-  BulletinRun(const Options& options, const ProcessSettings& process, PlatformServices& platform)
+  BulletinRun(const Options& options, PlatformServices& platform)
       : options_(options),
-        process_(process),
         platform_(platform),
         console_(platform.console),
         writesFiles_(options.mode == RunMode::replace),
@@ -101,7 +98,8 @@ class BulletinRun {
                                 options_.drives);
     platform_.lockBoard();
     scanPlayerDirectory(platform_.files, platform_.interpreter,
-                        commandInterpreter(process_.environment, process_.listingHelper), players_);
+                        commandInterpreter(platform_.environment, platform_.listingHelper),
+                        players_);
     readPlayers(platform_.files, players_, topTen_, progress_, excluded_);
   }
 
@@ -163,7 +161,6 @@ class BulletinRun {
   }
 
   const Options& options_;
-  const ProcessSettings& process_;
   PlatformServices& platform_;
   ConsoleChannel console_;
   bool writesFiles_;
@@ -185,21 +182,19 @@ void reportFailure(const RunFailure& failure, Console& console, BulletinRun* run
 
 }  // namespace
 
-int runSequence(const Options& options, Console& console, const PrepareRun& prepare) {
-  std::optional<PreparedRun> prepared;
+int runSequence(const Options& options, PlatformServices& platform) {
   std::optional<BulletinRun> run;  // the trap is armed once the run exists
   int status = 0;
   try {
-    prepared.emplace(prepare());
     // A quiet run shows nothing unless it fails, so it leaves the screen as it found it.
-    if (!options.quiet && options.mode == RunMode::replace) console.clear();
-    run.emplace(options, prepared->process, prepared->platform);
+    if (!options.quiet && options.mode == RunMode::replace) platform.console.clear();
+    run.emplace(options, platform);
     run->runSteps();
   } catch (const RunFailure& failure) {
-    reportFailure(failure, console, run ? &*run : nullptr);
+    reportFailure(failure, platform.console, run ? &*run : nullptr);
     status = 1;
   } catch (const std::bad_alloc&) {
-    reportFailure(RunFailure("out of memory"), console, run ? &*run : nullptr);
+    reportFailure(RunFailure("out of memory"), platform.console, run ? &*run : nullptr);
     status = 1;
   }
   return run ? run->endRun(status) : status;

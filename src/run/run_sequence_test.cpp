@@ -35,20 +35,15 @@ class BoardRun : public ::testing::Test {
           "MARA     DAT           896 12-22-26  12:41p\r\n";
     };
   }
-  /// The run on the fake platform, its first steps those of `prepare`.
-  int runWith(const Options& options, std::function<void()> prepare,
-              ProcessSettings process = {{}, "helper"}) {
-    return runSequence(options, platform.console, [&] {
-      prepare();
-      return PreparedRun{process, platform.services};
-    });
+  /// The run on the fake platform, with `environment` as the process's.
+  int runWith(const Options& options, std::vector<std::string> environment = {}) {
+    platform.services.environment = std::move(environment);
+    return runSequence(options, platform.services);
   }
   int run(std::vector<std::string> environment = {}) {
-    return runWith({.commandTail = " cfg.txt"}, [] {}, {std::move(environment), "helper"});
+    return runWith({.commandTail = " cfg.txt"}, std::move(environment));
   }
-  int runIn(RunMode mode) {
-    return runWith({.commandTail = " cfg.txt", .mode = mode}, [] {});
-  }
+  int runIn(RunMode mode) { return runWith({.commandTail = " cfg.txt", .mode = mode}); }
   /// The log's entries that write or would write a file.
   std::vector<std::string> outputsTouched() const {
     std::vector<std::string> touched;
@@ -57,7 +52,7 @@ class BoardRun : public ::testing::Test {
     return touched;
   }
   int runWithEditions(const std::string& htmlPath, const std::string& jsonPath) {
-    return runWith({.htmlPath = htmlPath, .jsonPath = jsonPath, .commandTail = " cfg.txt"}, [] {});
+    return runWith({.htmlPath = htmlPath, .jsonPath = jsonPath, .commandTail = " cfg.txt"});
   }
 
   testing::FakePlatform platform;
@@ -111,35 +106,16 @@ TEST_F(BoardRun, AFailureRunsTheTrapOnceAndEndsWithStatus1) {
   EXPECT_TRUE(platform.lockedWith.empty());  // where no board is, no lock file is made
 }
 
-TEST_F(BoardRun, AFailureBeforeTheRunIsUnderWayShowsItsCauseAloneAndOneInItRunsTheTrap) {
-  const auto failToEnter = [] {
+TEST_F(BoardRun, AFailureInTheRunClearsTheScreenFirstAndRunsTheTrap) {
+  platform.services.lockBoard = [] {
     throw RunFailure("cannot enter directory /srv/bbs: No such file");
   };
-  struct Case {
-    std::string name;
-    std::function<void()> prepare;
-    std::function<void()> lockBoard;
-    bool trapped;
-    std::string cause;
-  };
-  const std::vector<Case> cases{
-      {"in the first steps", failToEnter, [] {}, false,
-       "tobulletin: cannot enter directory /srv/bbs: No such file"},
-      {"out of memory in the first steps", [] { throw std::bad_alloc(); }, [] {}, false,
-       "tobulletin: out of memory"},
-      {"in the run", [] {}, failToEnter, true,
-       "tobulletin: cannot enter directory /srv/bbs: No such file"},
-  };
-  for (const Case& want : cases) {
-    SCOPED_TRACE(want.name);
-    platform.console = {};
-    platform.services.lockBoard = want.lockBoard;
-    EXPECT_EQ(runWith({.commandTail = " cfg.txt"}, want.prepare), 1);
-    EXPECT_EQ(platform.console.cleared, want.trapped);  // the screen is the run's once under way
-    EXPECT_EQ(platform.console.text, want.trapped ? kTrap : "");
-    EXPECT_EQ(platform.console.diagnostics, std::vector<std::string>{want.cause});
-    EXPECT_EQ(platform.console.pausedFor.count(), want.trapped ? 4011 : 0);
-  }
+  EXPECT_EQ(run(), 1);
+  EXPECT_TRUE(platform.console.cleared);  // the screen is the run's once under way
+  EXPECT_EQ(platform.console.text, kTrap);
+  EXPECT_EQ(platform.console.diagnostics,
+            std::vector<std::string>{"tobulletin: cannot enter directory /srv/bbs: No such file"});
+  EXPECT_EQ(platform.console.pausedFor, kTrapPause);
 }
 
 TEST_F(BoardRun, TheBoardIsLockedOnceItsConfigurationIsReadAndBeforeItIsListed) {
@@ -238,9 +214,7 @@ TEST_F(BoardRun, EachModeReadsTheBoardAlikeThenDoesItsOwnWorkAndEndsWithStatus0)
 }
 
 TEST_F(BoardRun, AQuietPreviewLeavesTheScreenAsItFoundIt) {
-  EXPECT_EQ(
-      runWith({.quiet = true, .commandTail = " cfg.txt", .mode = RunMode::previewColour}, [] {}),
-      0);
+  EXPECT_EQ(runWith({.quiet = true, .commandTail = " cfg.txt", .mode = RunMode::previewColour}), 0);
   EXPECT_FALSE(platform.console.cleared);
 }
 

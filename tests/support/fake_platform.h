@@ -139,7 +139,8 @@ struct FakePlatform {
   FakeConsole console;
   FakeInterpreter interpreter;
   std::vector<std::string> lockedWith;  // the files the run had opened when it took the lock
-  PlatformServices services{files, console, interpreter, [this] { lockedWith = files.log; }};
+  PlatformServices services{files, console, interpreter, [this] { lockedWith = files.log; },
+                            {},    "helper"};
 };
 
 }  // namespace tobulletin::testing

@@ -31,15 +31,18 @@ void takeIdentity(uid_t user, gid_t group, const std::optional<UserEntry>& entry
                   const std::string& who) {
   const int grouped = entry ? initgroups(entry->name.c_str(), group) : setgroups(1, &group);
   if (grouped != 0) failWithSystemError("cannot take the groups of", who, errno);
-  if (setgid(group) != 0) failWithSystemError("cannot take the group of", who, errno);
-  if (setuid(user) != 0) failWithSystemError("cannot work as", who, errno);
+  if (setresgid(group, group, group) != 0)
+    failWithSystemError("cannot take the group of", who, errno);
+  // While the saved user is root's, the kernel lets only root attach, whatever fs.suid_dumpable
+  // says; the process is made one that no account may attach to, or read the descriptors of,
+  // before the saved user goes too.
+  if (setresuid(user, user, 0) != 0) failWithSystemError("cannot work as", who, errno);
+  if (linuxOnly::refuseAttachment() != 0) failWithSystemError("cannot work as", who, errno);
+  if (setresuid(user, user, user) != 0) failWithSystemError("cannot work as", who, errno);
   // Kept capabilities or a saved user of root's would let the board's files win root back.
   if (setuid(0) == 0 || getuid() != user || geteuid() != user || getgid() != group ||
       getegid() != group)
     throw RunFailure("cannot work as " + who + ": root could be taken back");
-  // The run still holds root's terminal and standard output: the account it now works as must
-  // not attach to it, nor read its descriptors, whatever fs.suid_dumpable says.
-  if (linuxOnly::refuseAttachment() != 0) failWithSystemError("cannot work as", who, errno);
 }
 
 /// Whether the variable of `entry` ("NAME=value") is one a run passes on from root: what
@@ -72,10 +75,10 @@ void resetEnvironment(const std::optional<UserEntry>& entry) {
 
 }  // namespace
 
-std::optional<RootTrust> workAsBoardOwner() {
+BoardOwner findBoardOwner() {
   if (geteuid() != 0) {
     noteWhoTheRunWorksAs("the run works as " + userName(geteuid()));
-    return std::nullopt;
+    return {};
   }
   const FileDescriptor startDirectory(open(".", linuxOnly::kDirectoryHandle));
   struct stat start;
@@ -85,7 +88,7 @@ std::optional<RootTrust> workAsBoardOwner() {
   if (path.empty()) failWithSystemError("cannot find", "the start directory", errno);
   RootTrust trust(start.st_uid, path);
   trust.refuseUntrustedStart(startDirectory.get());
-  if (start.st_uid == 0) return trust;
+  if (start.st_uid == 0) return {trust, std::nullopt};
   const std::optional<UserEntry> entry = findUser(start.st_uid);
   const std::string name = entry ? entry->name : userName(start.st_uid);
   if (!entry && start.st_gid == 0)
@@ -94,11 +97,14 @@ std::optional<RootTrust> workAsBoardOwner() {
                      "gives no other account root's group: give the directory to the board's "
                      "account (chown -R USER:GROUP " +
                      path + "), or add " + name + " to the user database");
-  const std::string who = name + ", the owner of " + path;
-  takeIdentity(start.st_uid, entry ? entry->group : start.st_gid, entry, who);
-  resetEnvironment(entry);
-  noteWhoTheRunWorksAs("the run works as " + who);
-  return trust;
+  return {trust, OwnerAccount{start.st_uid, entry ? entry->group : start.st_gid, entry,
+                              name + ", the owner of " + path}};
+}
+
+void workAs(const OwnerAccount& account) {
+  takeIdentity(account.user, account.group, account.entry, account.who);
+  resetEnvironment(account.entry);
+  noteWhoTheRunWorksAs("the run works as " + account.who);
 }
 
 }  // namespace tobulletin

@@ -19,6 +19,7 @@
 #include "platform/files/file_descriptor.h"
 #include "platform/linux_only.h"
 #include "platform/process/environment.h"
+#include "platform/process/line_relay.h"
 #include "platform/process/parent_watch.h"
 #include "platform/stops/stop_signals.h"
 
@@ -27,8 +28,6 @@ namespace {
 
 // The helper writes one line before it fails; a child that writes more is kept to its end.
 constexpr std::size_t kKeptDiagnostics = 4096;
-// A line the child writes is passed on in pieces of at most this much.
-constexpr std::size_t kLongestLine = 4096;
 
 /// What posix_spawn takes besides the program. The child starts as a daemon's children do, with
 /// nothing of the run's that another account could use once the child is that account's: a
@@ -122,52 +121,25 @@ int waitFor(pid_t child, std::optional<ChildEndedOnStop>& guard) {
   return status;
 }
 
-/// Passes what a child writes on to the run's own `fd` a line at a time, each through
-/// plainText, so that not one byte of it reaches the sysop's terminal, mail or journal raw. A
-/// DOS line end counts as a line end.
-class LineRelay {
- public:
-  explicit LineRelay(int fd) : fd_(fd) {}
-
-  void take(std::string_view bytes) {
-    pending_ += bytes;
-    for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
-      passOn(std::string_view(pending_).substr(0, end));
-      pending_.erase(0, end + 1);
-    }
-    while (pending_.size() > kLongestLine) {
-      passOn(std::string_view(pending_).substr(0, kLongestLine));
-      pending_.erase(0, kLongestLine);
-    }
+/// Writes `line` to the run's own `fd` through plainText, so that not one byte of what a child
+/// writes reaches the sysop's terminal, mail or journal raw.
+void writePlainLine(int fd, std::string_view line) {
+  const std::string text = plainText(line) + "\n";
+  // Best effort, as for the child's own writes: a console that has gone fails nothing here.
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t written = write(fd, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    done += static_cast<std::size_t>(written);
   }
-  void finish() {
-    if (!pending_.empty()) passOn(pending_);
-    pending_.clear();
-  }
-
- private:
-  void passOn(std::string_view line) const {
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    const std::string text = plainText(line) + "\n";
-    // Best effort, as for the child's own writes: a console that has gone fails nothing here.
-    for (std::size_t done = 0; done < text.size();) {
-      const ssize_t written = write(fd_, text.data() + done, text.size() - done);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return;
-      done += static_cast<std::size_t>(written);
-    }
-  }
-
-  int fd_;
-  std::string pending_;
-};
+}
 
 /// Reads the child's standard output and error until it has closed both. Its output is passed
 /// on to the run's; its errors are passed on too, unless `kept`, which then takes their last
 /// kKeptDiagnostics bytes instead.
 void readChildsWrites(int output, int errors, std::string* kept) {
-  LineRelay outputRelay(STDOUT_FILENO);
-  LineRelay errorRelay(STDERR_FILENO);
+  LineRelay outputRelay([](std::string_view line) { writePlainLine(STDOUT_FILENO, line); });
+  LineRelay errorRelay([](std::string_view line) { writePlainLine(STDERR_FILENO, line); });
   pollfd ends[2] = {{output, POLLIN, 0}, {errors, POLLIN, 0}};
   char buffer[4096];
   while (ends[0].fd >= 0 || ends[1].fd >= 0) {

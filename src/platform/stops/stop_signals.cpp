@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/program_name.h"
+
 namespace tobulletin {
 namespace {
 
@@ -43,10 +45,15 @@ constexpr StopSignal kStopSignals[] = {
 
 const char* programName = "";
 
+// The deadline's cause line, made when it is armed, for the handler to write as it is.
+std::string deadlineLine;
+
+/// The stop signals and the deadline's: what the handlers hold back while one of them runs.
 sigset_t stopSignalSet() {
   sigset_t set;
   sigemptyset(&set);
   for (const StopSignal& stop : kStopSignals) sigaddset(&set, stop.number);
+  sigaddset(&set, SIGALRM);
   return set;
 }
 
@@ -92,8 +99,9 @@ void tellStop(int number) {
   }
 }
 
-/// Ends the process by `number` itself, as it would have ended without a handler.
-[[noreturn]] void dieOf(int number) {
+}  // namespace
+
+void dieOfSignal(int number) {
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigaction(number, &fallback, nullptr);
@@ -105,13 +113,57 @@ void tellStop(int number) {
   _exit(128 + number);  // not reached: a stop signal's default action ends the process
 }
 
+namespace {
+
 void stopNow(int number) {
   undoGuarded();
   tellStop(number);
-  dieOf(number);
+  dieOfSignal(number);
+}
+
+volatile sig_atomic_t notedStop = 0;
+struct sigaction actionsBeforeNoting[std::size(kStopSignals) + 1];
+
+void noteStop(int number) {
+  notedStop = number;
+}
+
+void noteChildsEnd(int) {}
+
+void stopAtTheDeadline(int) {
+  undoGuarded();
+  if (write(STDERR_FILENO, deadlineLine.data(), deadlineLine.size()) < 0) {
+    // Nowhere left to tell: the exit status still does.
+  }
+  _exit(1);
 }
 
 }  // namespace
+
+StopsNoted::StopsNoted() {
+  struct sigaction noting {};
+  noting.sa_handler = noteStop;
+  noting.sa_mask = stopSignalSet();
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    sigaction(kStopSignals[i].number, nullptr, &actionsBeforeNoting[i]);
+    if (actionsBeforeNoting[i].sa_handler != SIG_IGN)
+      sigaction(kStopSignals[i].number, &noting, nullptr);
+  }
+  struct sigaction child {};
+  child.sa_handler = noteChildsEnd;
+  child.sa_flags = SA_NOCLDSTOP;
+  sigaction(SIGCHLD, &child, &actionsBeforeNoting[std::size(kStopSignals)]);
+}
+
+StopsNoted::~StopsNoted() {
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
+    sigaction(kStopSignals[i].number, &actionsBeforeNoting[i], nullptr);
+  sigaction(SIGCHLD, &actionsBeforeNoting[std::size(kStopSignals)], nullptr);
+}
+
+int StopsNoted::noted() {
+  return notedStop;
+}
 
 void FileRemovedOnStop::removeAllGuarded() {
   for (const FileRemovedOnStop* file = guardedFiles; file != nullptr; file = file->next_)
@@ -133,6 +185,23 @@ void stopCleanlyOnTermination(const char* program) {
     if (sigaction(stop.number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     sigaction(stop.number, &action, nullptr);
   }
+}
+
+void stopAtDeadline(std::chrono::seconds limit) {
+  if (limit.count() <= 0) return;
+  deadlineLine = causeLine(deadlineCause(limit)) + "\n";
+  struct sigaction action {};
+  action.sa_handler = stopAtTheDeadline;
+  action.sa_mask = stopSignalSet();
+  sigaction(SIGALRM, &action, nullptr);
+  alarm(static_cast<unsigned>(limit.count()));
+}
+
+std::string deadlineCause(std::chrono::seconds limit) {
+  return "the run did not end within " + std::to_string(limit.count()) +
+         " seconds, the limit that --timeout sets, and was stopped: look for what holds it back "
+         "(another run on this board, or the command interpreter), or give it longer with "
+         "--timeout=SECONDS (0 for no limit)";
 }
 
 FileRemovedOnStop::FileRemovedOnStop(int directory, std::string_view name)

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,6 +22,34 @@ void failWritesOverTheSizeLimit();
 /// asked it to stop, so there is no bell and no pause. A signal ignored when the process
 /// started stays ignored. `program` must outlive the process.
 void stopCleanlyOnTermination(const char* program);
+
+/// Ends the process once `limit` has passed, unless it is 0: as a stop does, with what the
+/// guards below hold undone, but then it writes deadlineCause's line to standard error and
+/// exits with status 1, a failure cron mails. The interpreter's time counts too. Arms a timer
+/// (SIGALRM) of the process's own, which no child inherits.
+void stopAtDeadline(std::chrono::seconds limit);
+
+/// The cause of a run that did not end within `limit`; it names the option that sets it.
+std::string deadlineCause(std::chrono::seconds limit);
+
+/// Ends the process by `number` itself, as it would have ended without a handler, so that
+/// whoever started it sees the stop.
+[[noreturn]] void dieOfSignal(int number);
+
+/// While it lives, a stop signal that reaches the process is not acted on but noted, for a
+/// monitor to pass on to the child that does the work, and a child's end (SIGCHLD) interrupts
+/// a wait as well. A stop signal ignored when the process started stays ignored. Use it while
+/// StopSignalsHeld holds the signals back, and let them in only in a wait (ppoll).
+class StopsNoted {
+ public:
+  StopsNoted();
+  ~StopsNoted();
+  StopsNoted(const StopsNoted&) = delete;
+  StopsNoted& operator=(const StopsNoted&) = delete;
+
+  /// The stop signal that came last; 0 while none has.
+  static int noted();
+};
 
 /// Has a stop remove `name` in the open `directory` (or AT_FDCWD) while the guard lives; the
 /// directory must stay open as long. Any number of guards may live at once, with names of any
@@ -61,9 +90,9 @@ class TerminalRestoredOnStop {
   TerminalRestoredOnStop& operator=(const TerminalRestoredOnStop&) = delete;
 };
 
-/// Holds SIGTERM, SIGINT and SIGHUP back while it lives, so that a step a stop must not cut in
-/// two (starting a child and guarding it) is done whole; a signal that came meanwhile is
-/// handled when it goes.
+/// Holds SIGTERM, SIGINT, SIGHUP and the deadline's SIGALRM back while it lives, so that a step a
+/// stop must not cut in two (starting a child and guarding it) is done whole; a signal that came
+/// meanwhile is handled when it goes.
 class StopSignalsHeld {
  public:
   StopSignalsHeld();

@@ -16,7 +16,8 @@ class Console {
   virtual void clear() = 0;
   /// Writes one line of diagnostics, apart from the console text (standard error).
   virtual void diagnose(std::string_view line) = 0;
-  /// Waits until `limit` has passed or a key is waiting; the key is left for the next reader.
+  /// Waits until `limit` has passed or a key is waiting. On a terminal the key is taken, with
+  /// whatever else was typed; any other input leaves it for the next reader.
   virtual void pauseForKey(std::chrono::milliseconds limit) = 0;
 };
 

@@ -24,8 +24,8 @@ int terminalRows() {
   return kUnknownRows;
 }
 
-/// Puts a terminal on standard input into non-canonical mode without echo, so that a single key
-/// can be noticed, and restores it without flushing, so that the key stays for the next reader.
+/// Puts a terminal on standard input into non-canonical mode without echo while it lives, so
+/// that a single key can be noticed and taken, and gives it its modes back after.
 class KeyWatch {
  public:
   KeyWatch() : active_(tcgetattr(STDIN_FILENO, &saved_) == 0) {
@@ -43,6 +43,16 @@ class KeyWatch {
   }
   KeyWatch(const KeyWatch&) = delete;
   KeyWatch& operator=(const KeyWatch&) = delete;
+
+  /// On a terminal, takes the key that ended the pause and whatever else was typed, so that
+  /// none of it reaches the shell after the run. Any other input keeps its byte for the next
+  /// reader.
+  void takeKeys() const {
+    if (!active_) return;
+    char key = 0;
+    [[maybe_unused]] const ssize_t got = read(STDIN_FILENO, &key, 1);
+    tcflush(STDIN_FILENO, TCIFLUSH);
+  }
 
  private:
   termios saved_{};
@@ -105,7 +115,7 @@ void TerminalConsole::pauseForKey(std::chrono::milliseconds limit) {
     const int ready = poll(&input, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) return;
-    if (ready > 0 && keyWaiting()) return;
+    if (ready > 0 && keyWaiting()) return watch.takeKeys();
     // Standard input is closed or at its end: nothing can arrive, so the full pause runs.
     std::this_thread::sleep_until(deadline);
     return;
