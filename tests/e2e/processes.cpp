@@ -26,6 +26,28 @@ bool isGone(pid_t pid) {
   return !process || process->state == 'Z';
 }
 
+std::vector<pid_t> descendantsOf(pid_t pid) {
+  std::vector<pid_t> found;
+  const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+  std::ifstream children(task + "/children");
+  for (pid_t child = 0; children >> child;) {
+    found.push_back(child);
+    const std::vector<pid_t> below = descendantsOf(child);
+    found.insert(found.end(), below.begin(), below.end());
+  }
+  return found;
+}
+
+bool isPausing(pid_t pid) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  if (!(call >> number)) return false;
+#ifdef SYS_poll
+  if (number == SYS_poll) return descendantsOf(pid).empty();
+#endif
+  return number == SYS_ppoll && descendantsOf(pid).empty();
+}
+
 pid_t heldProcess(const fs::path& program, const fs::path& directory) {
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator("/proc", ignored)) {

@@ -19,6 +19,14 @@ std::optional<ProcessState> stateOf(pid_t pid);
 
 bool isGone(pid_t pid);
 
+/// The children of `pid`, their children and so on, parents before their children: a run on a
+/// board of another account's starts its work in a child of its root monitor, so what that
+/// work starts is a grandchild of the process a test starts.
+std::vector<pid_t> descendantsOf(pid_t pid);
+
+/// Whether `pid` waits in poll with no child left: a run in the trap's pause.
+bool isPausing(pid_t pid);
+
 /// A process running `program` in `directory` that a tracer holds stopped; 0 when there is none.
 pid_t heldProcess(const std::filesystem::path& program, const std::filesystem::path& directory);
 

@@ -22,6 +22,7 @@
 
 #include "e2e/board.h"
 #include "e2e/owned_board.h"
+#include "e2e/processes.h"
 
 namespace tobulletin::testing {
 namespace {
@@ -79,19 +80,20 @@ std::optional<ProcessView> viewOfSleeping(pid_t pid) {
 /// The command interpreter that the run `run` starts, seen once it has become sleep, and then
 /// killed, so that the run goes on; nothing when none came in time.
 std::optional<ProcessView> viewInterpreterOf(pid_t run) {
-  const std::string task = "/proc/" + std::to_string(run) + "/task/" + std::to_string(run);
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < giveUp) {
-    std::istringstream children(readWhole(task + "/children"));
-    pid_t child = 0;
-    if (children >> child && readWhole("/proc/" + std::to_string(child) + "/comm") == "sleep\n") {
-      if (std::optional<ProcessView> view = viewOfSleeping(child)) {
-        struct stat parent;
-        view->parentHidden = stat(("/proc/" + std::to_string(run) + "/fd").c_str(), &parent) == 0 &&
-                             parent.st_uid == 0;
-        kill(child, SIGKILL);
-        return view;
-      }
+    for (const pid_t child : descendantsOf(run)) {
+      if (readWhole("/proc/" + std::to_string(child) + "/comm") != "sleep\n") continue;
+      const std::optional<ProcessState> process = stateOf(child);
+      std::optional<ProcessView> view = viewOfSleeping(child);
+      if (!process || !view) continue;
+      // The part of the run that started it holds root's descriptors or the monitor's pipes.
+      struct stat parent;
+      view->parentHidden =
+          stat(("/proc/" + std::to_string(process->parent) + "/fd").c_str(), &parent) == 0 &&
+          parent.st_uid == 0;
+      kill(child, SIGKILL);
+      return view;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

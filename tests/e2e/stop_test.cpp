@@ -35,13 +35,15 @@ class StoppedRun : public ::testing::Test {
   }
 
   /// Runs with a COMSPEC script that notes its process number in `interpreter`, then runs
-  /// `body`.
-  ProgramResult runWithInterpreter(const std::string& body, pid_t& interpreter) const {
+  /// `body`; `options` come before the configuration.
+  ProgramResult runWithInterpreter(const std::string& body, pid_t& interpreter,
+                                   std::vector<std::string> options = {}) const {
     const std::string script = board.writeScript(
         "interpreter.sh", "echo $$ >\"$(dirname \"$0\")/interpreter.pid\"\n" + body);
-    const ProgramResult result = board.run(
-        TOBULLETIN_PROGRAM,
-        {.arguments = {"bulletin.cfg"}, .input = "k", .environment = {{"COMSPEC", script}}});
+    options.push_back("bulletin.cfg");
+    const ProgramResult result =
+        board.run(TOBULLETIN_PROGRAM,
+                  {.arguments = options, .input = "k", .environment = {{"COMSPEC", script}}});
     interpreter = std::stoi(board.read("tools/interpreter.pid"));
     return result;
   }
@@ -97,6 +99,21 @@ TEST_F(StoppedRun, AnInterpreterThatIgnoresTheStopIsKilled) {
   const ProgramResult result =
       runWithInterpreter("trap '' TERM\nkill -s TERM $PPID\nexec sleep 30\n", interpreter);
   expectStoppedBy(result, "tobulletin", "SIGTERM", SIGTERM, before);
+  EXPECT_TRUE(isGone(interpreter));
+}
+
+TEST_F(StoppedRun, ARunPastItsDeadlineEndsAsAStopDoesAndFailsNamingTheOption) {
+  const auto before = boardFiles();
+  pid_t interpreter = 0;
+  const ProgramResult result = runWithInterpreter(
+      "echo 'KESTREL  DAT' >userlist.txt\nexec sleep 30\n", interpreter, {"--timeout=2"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "tobulletin: the run did not end within 2 seconds, the limit that --timeout sets, and "
+            "was stopped: look for what holds it back (another run on this board, or the command "
+            "interpreter), or give it longer with --timeout=SECONDS (0 for no limit)\n");
+  EXPECT_EQ(result.out.find('\a'), std::string::npos) << result.out;
+  EXPECT_EQ(boardFiles(), before);
   EXPECT_TRUE(isGone(interpreter));
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "e2e/board.h"
+#include "e2e/processes.h"
 
 namespace tobulletin::testing {
 namespace {
@@ -34,6 +35,32 @@ TEST(TrapOnATerminal, AStopDuringThePauseGivesTheTerminalItsModesBack) {
       &modes);
   EXPECT_TRUE(shown.ends_with("tobulletin: stopped by SIGTERM\r\n")) << shown;
   EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+}
+
+TEST(TrapOnATerminal, AKeyEndsThePauseAtOnceAndNothingTypedReachesTheShell) {
+  using namespace std::chrono_literals;
+  const Board board;
+  // The shell reads what is left on the terminal once the run has ended.
+  const std::string script = "'" + std::string(TOBULLETIN_PROGRAM) +
+                             "' missing.cfg; read -r -t 1 left; echo \"left [$left]\"";
+  bool endedAtOnce = false;
+  const std::string shown =
+      board.runOnTerminal("/bin/bash", {"-c", script}, "", [&](pid_t shell, int terminal) {
+        pid_t run = 0;
+        if (!waitFor(
+                [&] {
+                  const std::vector<pid_t> below = descendantsOf(shell);
+                  run = below.empty() ? 0 : below.front();
+                  return run != 0 && isPausing(run);
+                },
+                10s))
+          return;
+        if (write(terminal, "kx\n", 3) != 3) ADD_FAILURE() << "cannot type on the terminal";
+        endedAtOnce = waitFor([&] { return isGone(run); }, 2s);  // the pause lasts four
+      });
+  EXPECT_TRUE(endedAtOnce);
+  EXPECT_NE(shown.find("left []"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("kx"), std::string::npos) << shown;  // not even its echo
 }
 
 }  // namespace

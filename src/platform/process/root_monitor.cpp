@@ -215,7 +215,7 @@ std::optional<ChildsEnd> startAndWatch(const OwnerAccount& account, Console& con
 /// The cause of a child that a signal ended which the monitor did not send.
 std::string endedFromOutside(const OwnerAccount& account, int signal) {
   const char* name = sigabbrev_np(signal);
-  return "the part of the run that works as " + account.who + " was ended by " +
+  return "the part of the run that works as " + account.who + ", was ended by " +
          (name != nullptr ? "SIG" + std::string(name) : "signal " + std::to_string(signal)) +
          ", which the run did not send: see what else runs as that account, or whether the "
          "system ran out of memory";
