@@ -108,6 +108,32 @@ TEST_F(OwnedBoard, OnATerminalOnlyTheRootMonitorHoldsItAndAKeyEndsItsPause) {
   EXPECT_TRUE(shown.ends_with("\r\n")) << shown;  // the key is neither shown nor left
 }
 
+TEST_F(OwnedBoard, AnOutputAtTheRunsOwnStandardOutputOrErrorIsRefused) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string cause;
+  } cases[] = {
+      {{"--html=/dev/stdout", "bulletin.cfg"},
+       "cannot create HTML edition /dev/stdout: it is the run's own standard output"},
+      {{"--json=/dev/stderr", "bulletin.cfg"},
+       "cannot create JSON edition /dev/stderr: it is the run's own standard error"},
+      {{"--check", "--html=/dev/fd/1", "bulletin.cfg"},
+       "cannot create HTML edition /dev/fd/1: it is the run's own standard output"},
+  };
+  const std::string wayOn =
+      ", which a run started as root passes on to root's terminal as console text alone: write "
+      "it to a file, or run the job as the board's account (runuser -u nobody --)";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cause);
+    const auto before = board.snapshot();
+    const ProgramResult result = run(c.arguments);
+    EXPECT_EQ(result.err, "tobulletin: " + c.cause + wayOn + "\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out.find("<html"), std::string::npos) << result.out;
+    EXPECT_EQ(board.snapshot(), before);
+  }
+}
+
 /// A monitored run whose COMSPEC interpreter notes its number and then runs `body`.
 class MonitoredRun : public OwnedBoard {
  protected:

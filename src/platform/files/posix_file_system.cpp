@@ -14,6 +14,7 @@
 #include "platform/files/root_trust.h"
 #include "platform/linux_only.h"
 #include "platform/stops/stop_signals.h"
+#include "platform/user_database.h"
 
 namespace tobulletin {
 namespace {
@@ -127,6 +128,8 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
   const Target target = findTarget(walk, how.ownFile);
   const FileName found = walker_.foundName(walk, target.name);
   const std::string named = found.described();
+  if (const std::string refused = refusedStandardStream(target, named); !refused.empty())
+    throw RunFailure(refused);
   mode_t mode = newFileMode_;
   if (target.existing) {
     const mode_t type = target.existing->st_mode;
@@ -199,6 +202,25 @@ PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {
   return target;
 }
 
+std::string PosixFileSystem::refusedStandardStream(const Target& target,
+                                                   const std::string& named) const {
+  if (!trust_ || rootRule_ || !target.existing) return {};
+  const struct {
+    int fd;
+    const char* name;
+  } streams[] = {{STDOUT_FILENO, "standard output"}, {STDERR_FILENO, "standard error"}};
+  for (const auto& stream : streams) {
+    struct stat status;
+    if (fstat(stream.fd, &status) != 0 || fileKeyOf(status) != fileKeyOf(*target.existing))
+      continue;
+    return "cannot create " + named + ": it is the run's own " + stream.name +
+           ", which a run started as root passes on to root's terminal as console text alone: "
+           "write it to a file, or run the job as the board's account (runuser -u " +
+           userName(trust_->owner()) + " --)";
+  }
+  return {};
+}
+
 FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const FileName& file,
                                                   NameLookup lookup) {
   failOnEmptyLastName(path, file);
@@ -217,6 +239,9 @@ FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const
   if (identity.exists && S_ISDIR(target.existing->st_mode))
     identity.cannotReplace =
         pathFailure("cannot create", walker_.foundName(walk, target.name).described(), EISDIR);
+  if (identity.cannotReplace.empty())
+    identity.cannotReplace =
+        refusedStandardStream(target, walker_.foundName(walk, target.name).described());
   // A device or a FIFO is written in place; any other file is made anew in its directory.
   identity.inPlace =
       identity.exists && !S_ISREG(target.existing->st_mode) && !S_ISDIR(target.existing->st_mode);

@@ -78,6 +78,10 @@ class PosixFileSystem : public FileSystem, public DirectoryLister {
   /// Walks to the last name and follows the links there to the file they lead to, unless
   /// `ownFile`: a link there is then replaced itself.
   Target findTarget(Walk& walk, bool ownFile);
+  /// Why `target`, named `named`, may not be written: in a run started as root that works as
+  /// the board's owner, the run's own standard output and error are pipes to the root monitor,
+  /// which passes only console text on to root's terminal. Empty for any other file or run.
+  std::string refusedStandardStream(const Target& target, const std::string& named) const;
 
   FileDescriptor startDirectory_;
   DirectoryKey startKey_;
