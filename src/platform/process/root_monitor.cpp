@@ -160,7 +160,10 @@ ChildsEnd watchChild(pid_t child, int output, int errors, Console& console,
       askToStop(child, SIGTERM);
       if (!killAt) killAt = now + kGrace;
     }
-    if (killAt && now >= *killAt) kill(child, SIGKILL);
+    if (killAt && now >= *killAt) {
+      kill(child, SIGKILL);
+      killAt.reset();  // its end, or the end of its pipes, is what is waited for now
+    }
 
     std::optional<Clock::time_point> wake = killAt;
     if (deadline && !end.timedOut && (!wake || *deadline < *wake)) wake = deadline;
