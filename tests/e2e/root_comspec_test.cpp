@@ -107,7 +107,7 @@ TEST_F(OwnedBoard, ARootKeptBoardRefusesAnInterpreterAnotherAccountCouldChange) 
   }
 }
 
-TEST_F(OwnedBoard, AnInterpreterOfTheOwnersOwnOrNoneAtAllListsTheBoard) {
+TEST_F(OwnedBoard, AnInterpreterOfTheOwnersOrOfRootsOrNoneAtAllListsTheBoard) {
   // nobody's own, reached through a link of nobody's on nobody's board, as the owner keeps it.
   const std::string interpreter =
       board.writeScript("cmd.sh", "echo 'KESTREL  DAT' >userlist.txt\ntouch ran\n");
@@ -116,10 +116,14 @@ TEST_F(OwnedBoard, AnInterpreterOfTheOwnersOwnOrNoneAtAllListsTheBoard) {
   const struct {
     const char* what;
     std::string comspec;
+    bool ran;  // whether the owner's interpreter made the listing
   } cases[] = {
-      {"the owner's interpreter", interpreter},
-      {"the owner's interpreter through the owner's link", (board.root() / "cmd.lnk").string()},
-      {"an empty COMSPEC, which leaves the listing to the helper", ""},
+      {"the owner's interpreter", interpreter, true},
+      {"the owner's interpreter through the owner's link", (board.root() / "cmd.lnk").string(),
+       true},
+      {"the listing helper, root's, named in COMSPEC", (board.root() / "bin/tobulletin-shell"),
+       false},
+      {"an empty COMSPEC, which leaves the listing to the helper", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,7 +134,7 @@ TEST_F(OwnedBoard, AnInterpreterOfTheOwnersOwnOrNoneAtAllListsTheBoard) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(board.read("TOPTEN.ASC").find("Kestrel"), std::string::npos);
-    EXPECT_EQ(board.exists("ran"), !c.comspec.empty());
+    EXPECT_EQ(board.exists("ran"), c.ran);
     fs::remove(board.root() / "ran");
   }
 }
