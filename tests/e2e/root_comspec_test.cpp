@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 const std::string kRootAlone =
     ", and a run started as root starts only a program that root alone may change: keep the "
-    "interpreter where no other account may change it or the directories on its way, or leave "
-    "COMSPEC unset; without COMSPEC, the run uses its own listing helper";
+    "interpreter where no other account may change it or a directory on its way; without "
+    "COMSPEC, the run uses its own listing helper";
 
 TEST_F(OwnedBoard, ARootKeptBoardRefusesAnInterpreterAnotherAccountCouldChange) {
   handTo(0, 0);

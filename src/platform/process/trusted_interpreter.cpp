@@ -42,8 +42,8 @@ std::deque<std::string> namesOf(const std::string& path) {
       " (owner " + userName(status.st_uid) + ", group " + groupName(status.st_gid) + ", mode " +
       modeText(status.st_mode) + "), and a run started as root starts only a program that root" +
       (owner == 0 ? "" : " and " + userName(owner)) +
-      " alone may change: keep the interpreter where no other account may change it or the "
-      "directories on its way, or leave COMSPEC unset" +
+      " alone may change: keep the interpreter where no other account may change it or a "
+      "directory on its way" +
       std::string(kWithoutComspec));
 }
 
