@@ -24,7 +24,7 @@ std::unique_ptr<SequentialFile> openListing(FileSystem& files, const Interpreter
       throw;
     throw RunFailure("the COMSPEC interpreter " + program.path + " made no " +
                      FileName(kListingKind, path).described() + ": it must run the command " +
-                     std::string(kListingCommand));
+                     std::string(kListingCommand) + std::string(kWithoutComspec));
   }
 }
 
@@ -58,9 +58,11 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
     // Ten empty ranks from a listing whose players were all missed would pass for an empty
     // board; the listing is left for the sysop to look at.
     if (table.playerCount() == 0 && formats.metUnreadPlayerFile())
-      throw RunFailure("the format of " + listed.described() +
-                       " was not understood: it names .DAT files, but neither in dir's own "
-                       "form nor in cmd.exe's");
+      throw RunFailure(
+          "the format of " + listed.described() +
+          " was not understood: it names .DAT files, but neither in dir's own "
+          "form nor in cmd.exe's" +
+          (program.kind == InterpreterProgram::Kind::board ? std::string(kWithoutComspec) : ""));
   }
   files.removeFile(path, kListingKind);
 }

@@ -170,7 +170,8 @@ TEST(DirectoryScan, AnOldListingIsDeletedBeforeTheInterpreterStartsSoThatNoneIsR
   } catch (const RunFailure& failure) {
     EXPECT_STREQ(failure.what(),
                  "the COMSPEC interpreter cmd made no listing file userlist.txt: it must run the "
-                 "command dir users\\*.dat >userlist.txt");
+                 "command dir users\\*.dat >userlist.txt; without COMSPEC, the run uses its own "
+                 "listing helper");
   }
   // The second look tells that the interpreter made none.
   const std::vector<std::string> log{"remove if present userlist.txt",

@@ -88,7 +88,7 @@ int runProgram(int argc, char** argv, tobulletin::TerminalConsole& console) {
   if (options.version) return printInformation(console, kVersion);
 
   std::optional<PosixFileSystem> files;
-  SpawnInterpreter interpreter;
+  std::optional<SpawnInterpreter> interpreter;
   std::optional<BoardLock> lock;
   std::optional<PlatformServices> platform;
   return runSequence(options, console, [&]() -> PreparedRun {
@@ -99,8 +99,10 @@ int runProgram(int argc, char** argv, tobulletin::TerminalConsole& console) {
     signal(SIGPIPE, SIG_IGN);
     failWritesOverTheSizeLimit();
     stopCleanlyOnTermination(kProgramName);
-    files.emplace(workAsBoardOwner());
-    platform.emplace(PlatformServices{*files, console, interpreter, [&lock] { lock.emplace(); }});
+    const std::optional<RootTrust> trust = workAsBoardOwner();
+    files.emplace(trust);
+    interpreter.emplace(trust);
+    platform.emplace(PlatformServices{*files, console, *interpreter, [&lock] { lock.emplace(); }});
     return {{environmentEntries(), listingHelperPath()}, *platform};
   });
 }

@@ -100,7 +100,7 @@ TEST(PlayerRun, AnInterpreterThatCannotBeStartedEndsTheRun) {
   EXPECT_EQ(result.out, kTrapOutput);
   EXPECT_EQ(result.err,
             "tobulletin: cannot start command interpreter named by COMSPEC \"/no/such\": No such "
-            "file or directory\n");
+            "file or directory; without COMSPEC, the run uses its own listing helper\n");
   EXPECT_EQ(result.status, 1);
 }
 

@@ -46,6 +46,7 @@ RootTrust::Stranger RootTrust::strangerOf(const struct stat& status) const {
     return {"belongs to " + userName(status.st_uid),
             entry ? entry->name : std::to_string(status.st_uid), true};
   }
+  if (S_ISLNK(status.st_mode)) return {};
   if (status.st_mode & S_IWOTH) return {"may be written by every account", "", false};
   if ((status.st_mode & S_IWGRP) && !isTrustedGroup(status.st_gid)) {
     const std::string name = groupName(status.st_gid);
@@ -80,22 +81,37 @@ void RootTrust::refuse(const FileName& file, const struct stat& status,
   throw RunFailure(cause);
 }
 
-void RootTrust::refuseWayTo(int directory, struct stat below) const {
+std::optional<RootTrust::StrangeDirectory> RootTrust::strangeDirectoryAbove(
+    int directory, struct stat below) const {
   FileDescriptor current(openat(directory, ".", kDirectoryHandle));
   for (;;) {
     struct stat status;
     if (!current.valid() || fstat(current.get(), &status) != 0)
       failWithSystemError("cannot check", "the directories above " + startDirectory_, errno);
-    if (sameEntry(status, below)) return;  // "/" is its own parent
+    if (sameEntry(status, below)) return std::nullopt;  // "/" is its own parent
     const Stranger stranger = strangerOf(status);
     // A sticky directory keeps others from renaming or removing what is not theirs.
     const bool keptBySticky = !stranger.ownerIsStranger && (status.st_mode & S_ISVTX) &&
                               (below.st_uid == 0 || below.st_uid == owner_);
     if (!stranger.problem.empty() && !keptBySticky)
-      refuse({"directory", absolutePathOf(current.get())}, status, stranger);
+      return StrangeDirectory{absolutePathOf(current.get()), status, stranger};
     below = status;
     current = FileDescriptor(openat(current.get(), "..", kDirectoryHandle));
   }
+}
+
+void RootTrust::refuseWayTo(int directory, struct stat below) const {
+  if (const std::optional<StrangeDirectory> found = strangeDirectoryAbove(directory, below))
+    refuse({"directory", found->path}, found->status, found->stranger);
+}
+
+std::optional<RootTrust::UntrustedEntry> RootTrust::untrustedOnWayTo(
+    int directory, const struct stat& status) const {
+  const Stranger stranger = strangerOf(status);
+  if (!stranger.problem.empty()) return UntrustedEntry{"", status, stranger.problem};
+  if (const std::optional<StrangeDirectory> found = strangeDirectoryAbove(directory, status))
+    return UntrustedEntry{found->path, found->status, found->stranger.problem};
+  return std::nullopt;
 }
 
 void RootTrust::refuseUntrustedStart(int directory) const {

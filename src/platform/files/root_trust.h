@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,8 @@ namespace tobulletin {
 /// Group write counts as the owner's only for the owner's private group (see isPrivateGroupOf),
 /// and group root's only where the owner is root. A directory on the way that others may write
 /// still counts where it is sticky and the entry below it is root's or the owner's, since the
-/// kernel then lets no one else rename or remove that entry (as /tmp).
+/// kernel then lets no one else rename or remove that entry (as /tmp). A symbolic link counts
+/// by its owner alone: its mode means nothing, and only its owner may replace it in place.
 class RootTrust {
  public:
   /// `startDirectory` is the start directory's absolute path, which the causes' remedies name.
@@ -36,6 +38,17 @@ class RootTrust {
   /// open directory it was found in.
   void refuseUntrustedFile(int directory, const struct stat& status, const FileName& file) const;
 
+  /// An entry that an account other than root and the owner could change.
+  struct UntrustedEntry {
+    std::string directory;  // its absolute path where it is a directory above; empty for the entry
+    struct stat status;
+    std::string problem;  // "belongs to nobody", "may be written by group bbs"
+  };
+  /// The first entry, from the entry of `status` found in the open `directory` up to "/", that
+  /// is not root's and the owner's alone, as refuseUntrustedFile judges them; nothing when every
+  /// one is. For a caller whose refusal names what it was about to use.
+  std::optional<UntrustedEntry> untrustedOnWayTo(int directory, const struct stat& status) const;
+
  private:
   /// What lets an account other than root and the owner change the entry of `status`: empty
   /// when nothing does.
@@ -46,6 +59,14 @@ class RootTrust {
   };
   Stranger strangerOf(const struct stat& status) const;
   bool isTrustedGroup(gid_t group) const;
+  /// The first directory, from the open `directory` up, that is not root's and the owner's
+  /// alone, with its path and status; `below` is the entry found in it.
+  struct StrangeDirectory {
+    std::string path;
+    struct stat status;
+    Stranger stranger;
+  };
+  std::optional<StrangeDirectory> strangeDirectoryAbove(int directory, struct stat below) const;
   void refuseWayTo(int directory, struct stat below) const;
   [[noreturn]] void refuse(const FileName& file, const struct stat& status,
                            const Stranger& stranger) const;
