@@ -13,6 +13,7 @@
 #include "base/run_failure.h"
 #include "platform/files/board_lock.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/files/start_directory.h"
 #include "platform/process/board_owner.h"
 #include "platform/process/environment.h"
 #include "platform/process/memory_reserve.h"
@@ -93,8 +94,7 @@ int runProgram(int argc, char** argv, tobulletin::TerminalConsole& console) {
   std::optional<PlatformServices> platform;
   return runSequence(options, console, [&]() -> PreparedRun {
     // First, so that the board's lock and every relative path are the board's.
-    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
-      failWithSystemError("cannot enter directory", options.directory + ", given with -C", errno);
+    if (!options.directory.empty()) enterStartDirectory(options.directory);
     // A console that has gone away (a closed pipe) must not end the job before its bulletins.
     signal(SIGPIPE, SIG_IGN);
     failWritesOverTheSizeLimit();

@@ -37,6 +37,18 @@ class RootTrust {
   /// directory on the way to it from "/" is not root's and the owner's alone; `directory` is the
   /// open directory it was found in.
   void refuseUntrustedFile(int directory, const struct stat& status, const FileName& file) const;
+  /// As refuseUntrustedFile, for the open directory `directory` of `status`, named `named`.
+  void refuseUntrustedDirectory(int directory, const struct stat& status,
+                                const FileName& named) const;
+  /// Throws RunFailure when the open directory `directory`, where the run writes `file`, or a
+  /// directory above it may be written by an account other than root and the owner: by a group
+  /// but the owner's private group, or by every account without the sticky bit. Such an
+  /// account could swap the file's name for a link while the run writes there. Whose the
+  /// directories are counts for nothing: an account can write only what it may.
+  void refuseSharedDirectory(int directory, const FileName& file) const;
+  /// Throws RunFailure for the file of `status`, named `file`, which a run that stays root read:
+  /// it is not root's, or has more than one link, so another account could have linked it in.
+  [[noreturn]] void refuseLinkedIn(const struct stat& status, const FileName& file) const;
 
   /// An entry that an account other than root and the owner could change.
   struct UntrustedEntry {
@@ -58,6 +70,12 @@ class RootTrust {
     bool ownerIsStranger = false;
   };
   Stranger strangerOf(const struct stat& status) const;
+  /// What lets an account other than root and the owner write in the entry of `status`, by its
+  /// mode alone; empty when nothing does.
+  Stranger writerOf(const struct stat& status) const;
+  /// The remedy that runs the job as `account`, or, for root, as the account that writes the
+  /// board.
+  static std::string runAs(uid_t account);
   bool isTrustedGroup(gid_t group) const;
   /// The first directory, from the open `directory` up, that is not root's and the owner's
   /// alone, with its path and status; `below` is the entry found in it.
