@@ -38,9 +38,7 @@ bool isPlayerStem(std::string_view name) {
 
 std::string_view excludedStemOf(std::string_view value) {
   constexpr std::string_view kExtension = ".DAT";
-  if (value.size() < kExtension.size() ||
-      !equalIgnoringAsciiCase(value.substr(value.size() - kExtension.size()), kExtension))
-    return value;
+  if (!endsWithIgnoringAsciiCase(value, kExtension)) return value;
   return value.substr(0, value.size() - kExtension.size());
 }
 

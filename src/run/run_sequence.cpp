@@ -108,7 +108,7 @@ class BulletinRun {
   /// The configuration, the listing of the player directory, then every player, ranked.
   void readBoard() {
     config_ = readConfiguration(platform_.files, writtenConfigurationPath(options_.commandTail),
-                                options_.drives);
+                                options_.drives, options_.directory);
     platform_.lockBoard();
     scanPlayerDirectory(platform_.files, platform_.interpreter,
                         commandInterpreter(process_.environment, process_.listingHelper), players_,
