@@ -9,7 +9,7 @@
 #include "base/ascii_case.h"
 #include "base/file_name.h"
 #include "base/program_name.h"
-#include "ranking/excluded_players.h"
+#include "input/excluded_players.h"
 
 namespace tobulletin {
 namespace {
@@ -137,13 +137,16 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         options.mode = *mode;
         break;
       }
-      case kExclude:
-        if (!isPlayerStem(optarg))
+      case kExclude: {
+        const std::string_view stem = excludedStemOf(optarg);
+        if (!isPlayerStem(stem))
           return {std::nullopt, "invalid player '" + std::string(optarg) +
-                                    "' for '--exclude' (use the stem of a player's file: 1 to 8 "
-                                    "characters, no blank, dot or \"*+,/:;<=>?[\\]|)"};
-        options.excludedStems.emplace_back(optarg);
+                                    "' for '--exclude' (use the stem of a player's file, with or "
+                                    "without .DAT: 1 to 8 characters, no blank, dot or "
+                                    "\"*+,/:;<=>?[\\]|)"};
+        options.excludedStems.emplace_back(stem);
         break;
+      }
       default:  // getopt_long has told what is wrong
         return {std::nullopt, getoptMessage.take()};
     }

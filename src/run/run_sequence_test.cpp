@@ -164,6 +164,22 @@ TEST_F(BoardRun, AFailedBulletinIsDroppedAndAFailureWhileDroppingItIsReportedNot
   EXPECT_FALSE(platform.files.files.contains("TOP.ANS"));
 }
 
+TEST_F(BoardRun, AnEmptyBoardIsReportedOnceItsWorkIsDoneAndAFailureKeepsItsOneCause) {
+  platform.interpreter.onRun = [this] {
+    platform.files.files["userlist.txt"] = "File not found\r\n";
+  };
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(platform.console.diagnostics.size(), 1u);
+  EXPECT_TRUE(platform.console.diagnostics[0].starts_with(
+      "tobulletin: player directory users holds no player file"));
+  EXPECT_TRUE(platform.files.files.contains("TOP.ASC"));
+  platform.console.diagnostics.clear();
+  platform.files.failWrites = true;
+  EXPECT_EQ(run(), 1);
+  ASSERT_EQ(platform.console.diagnostics.size(), 1u);
+  EXPECT_NE(platform.console.diagnostics[0].find("cannot write"), std::string::npos);
+}
+
 const std::vector<testing::PlayerData> kPlayers{{"Kestrel", 1234, 12, 250}, {"Mara", -40, 3, 0}};
 
 TEST_F(BoardRun, ACheckThatFindsADirectoryItCannotWriteShowsTheCauseAloneAndStatus1) {

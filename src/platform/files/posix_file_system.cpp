@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/run_failure.h"
+#include "platform/files/directory_reader.h"
 #include "platform/files/path_failure.h"
 #include "platform/files/replacement_file.h"
 #include "platform/files/root_trust.h"
@@ -319,6 +320,19 @@ void PosixFileSystem::readNamesAhead(const std::string& path) {
       walker_.readNamesOf(found->fd.get());
   } catch (const RunFailure&) {
   }
+}
+
+std::vector<std::string> PosixFileSystem::directoryNames(const std::string& path) {
+  std::vector<std::string> names;
+  try {
+    const std::optional<FoundDirectory> found = openDirectory(path);
+    if (!found) return names;
+    DirectoryReader reader(found->fd.get());
+    while (const std::optional<std::string_view> name = reader.next()) names.emplace_back(*name);
+  } catch (const RunFailure&) {
+    names.clear();  // the cause that asked for them stands without them
+  }
+  return names;
 }
 
 void PosixFileSystem::returnToStart() {

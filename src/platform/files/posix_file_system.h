@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/files/directory_lister.h"
 #include "platform/files/file_descriptor.h"
@@ -45,6 +46,7 @@ class PosixFileSystem : public FileSystem, public DirectoryLister {
   /// A failure names the directory it looked in.
   void changeDirectory(const std::string& path) override;
   void readNamesAhead(const std::string& path) override;
+  std::vector<std::string> directoryNames(const std::string& path) override;
   void returnToStart() override;
   std::size_t openFilesToSpare() override;
 
