@@ -1,8 +1,8 @@
 #include "run/check_report.h"
 
+#include "base/cp437.h"
 #include "base/plain_text.h"
 #include "base/run_failure.h"
-#include "output/cp437.h"
 #include "output/plain_bulletin.h"
 #include "output/print_channel.h"
 
