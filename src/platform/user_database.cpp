@@ -14,19 +14,15 @@ std::string groupName(const UserDatabase& users, GroupId group) {
   return entry ? entry->name : "group " + std::to_string(group);
 }
 
-bool isPrivateGroupOf(const UserDatabase& users, GroupId group, UserId user) {
-  const std::optional<UserEntry> entry = users.findUser(user);
+bool isOwnersGroup(const UserDatabase& users, GroupId group, UserId owner) {
+  if (group == 0) return owner == 0;
+  const std::optional<UserEntry> entry = users.findUser(owner);
   if (!entry || entry->group != group) return false;
   const std::optional<GroupEntry> groupEntry = users.findGroup(group);
   if (!groupEntry || !groupEntry->members.empty()) return false;
   // Accounts that could not be read may share the group.
   const std::optional<std::vector<UserId>> sharing = users.usersOfPrimaryGroup(group);
-  return sharing && std::ranges::all_of(*sharing, [user](UserId other) { return other == user; });
-}
-
-bool isOwnersGroup(const UserDatabase& users, GroupId group, UserId owner) {
-  if (group == 0) return owner == 0;
-  return isPrivateGroupOf(users, group, owner);
+  return sharing && std::ranges::all_of(*sharing, [owner](UserId other) { return other == owner; });
 }
 
 std::optional<UserEntry> findUser(UserId user) {

@@ -47,13 +47,10 @@ std::string userName(const UserDatabase& users, UserId user);
 /// The name of `group`, or "group N" for one the database does not know.
 std::string groupName(const UserDatabase& users, GroupId group);
 
-/// True when `group` is the private group of `user`: that user's primary group, with no member
-/// listed in the group database and the primary group of no other account, as user-private
-/// groups are made. False for a user the database does not know.
-bool isPrivateGroupOf(const UserDatabase& users, GroupId group, UserId user);
-
 /// True when what `group` may write counts as `owner`'s own: group root on root's board alone,
-/// and on any other the owner's private group.
+/// and on any other the owner's private group. That is the owner's primary group, with no member
+/// listed in the group database and the primary group of no other account, as user-private
+/// groups are made. False for an owner the database does not know.
 bool isOwnersGroup(const UserDatabase& users, GroupId group, UserId owner);
 
 // The same on the system's database.

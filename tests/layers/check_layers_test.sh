@@ -22,7 +22,7 @@ cases=(
   "src/model/planted.h|#include \"base/file_name.h\"|0"
   "src/output/planted.h|#include \"ranking/top_ten.h\"|0"
   "src/run/planted.cpp|#include \"output/progress_line.h\"|0"
-  "src/shell/planted.cpp|#include \"output/cp437.h\"|0"
+  "src/shell/planted.cpp|#include \"output/shown_name.h\"|0"
   "src/input/planted_test.cpp|#include \"run/player_loop.h\"|0"
   "src/input/planted.cpp|#include \"platform/posix/posix_file_system.h\"|1"
   "src/platform/files/planted.h|#include <platform/posix/posix_file_system.h>|1"
