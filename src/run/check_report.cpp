@@ -1,9 +1,9 @@
 #include "run/check_report.h"
 
+#include "base/cp437.h"
 #include "base/plain_text.h"
 #include "base/run_failure.h"
 #include "input/player_file.h"
-#include "output/cp437.h"
 #include "output/plain_bulletin.h"
 #include "output/print_channel.h"
 

@@ -6,9 +6,9 @@
 #include <new>
 #include <regex>
 
+#include "base/cp437.h"
 #include "base/run_failure.h"
 #include "output/colour_bulletin.h"
-#include "output/cp437.h"
 #include "output/plain_bulletin.h"
 #include "output/preview_screen.h"
 #include "support/boards.h"

@@ -35,8 +35,7 @@ RootTrust::RootTrust(uid_t owner, std::string startDirectory)
     : owner_(owner), startDirectory_(std::move(startDirectory)) {}
 
 bool RootTrust::isTrustedGroup(gid_t group) const {
-  if (group == 0) return owner_ == 0;
-  return isPrivateGroupOf(group, owner_);
+  return isOwnersGroup(group, owner_);
 }
 
 RootTrust::Stranger RootTrust::strangerOf(const struct stat& status) const {

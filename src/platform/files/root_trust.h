@@ -17,7 +17,7 @@ namespace tobulletin {
 /// else could change one of them could make root's run read or write what they chose.
 ///
 /// A file or directory is theirs when root or the owner owns it and no one else may write it.
-/// Group write counts as the owner's only for the owner's private group (see isPrivateGroupOf),
+/// Group write counts as the owner's only for the owner's private group (see isOwnersGroup),
 /// and group root's only where the owner is root. A directory on the way that others may write
 /// still counts where it is sticky and the entry below it is root's or the owner's, since the
 /// kernel then lets no one else rename or remove that entry (as /tmp). A symbolic link counts
