@@ -13,6 +13,7 @@
 #include "base/run_failure.h"
 #include "platform/files/board_lock.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/files/start_directory.h"
 #include "platform/process/board_owner.h"
 #include "platform/process/environment.h"
 #include "platform/process/memory_reserve.h"
@@ -40,8 +41,8 @@ constexpr const char* kUsage =
     "                           under DIR (repeatable), e.g. --drive=C:/srv/bbs\n"
     "      --html=FILE          also write the HTML edition of the top ten to FILE\n"
     "      --json=FILE          also write the JSON edition of the top ten to FILE\n"
-    "      --exclude=NAME       leave the player of NAME.DAT (any letter case) out of\n"
-    "                           the ranking; it is still read (repeatable)\n"
+    "      --exclude=NAME       leave out the player file NAME.DAT, in any letter\n"
+    "                           case: it is never opened or ranked (repeatable)\n"
     "  -n, --check              do all but write: show where each file would go,\n"
     "                           then the top ten; a failure shows its cause alone\n"
     "      --preview[=KIND]     write no file, but show the colour bulletin (or,\n"
@@ -76,32 +77,37 @@ int printInformation(tobulletin::Console& console, const std::string& text) {
   return 0;
 }
 
+/// What the run works with once the process is ready for it.
+struct PreparedProcess {
+  std::optional<tobulletin::MonitoredConsole> monitored;  // under a root monitor: its console
+  std::optional<tobulletin::PosixFileSystem> files;
+  std::optional<tobulletin::SpawnInterpreter> interpreter;
+};
+
 /// Makes the process ready for the run, before anything of the board is read: where it starts,
 /// its signals and deadline, and who it works as. A run of root's that works as another account
 /// is split here: the root monitor's part ends in the status returned, while the part that
-/// works as the account goes on with `monitored` as its console. Throws RunFailure.
+/// works as the account goes on, its console the monitor's. Throws RunFailure.
 std::optional<int> prepareProcess(const tobulletin::Options& options,
-                                  tobulletin::TerminalConsole& console,
-                                  std::optional<tobulletin::MonitoredConsole>& monitored,
-                                  std::optional<tobulletin::PosixFileSystem>& files) {
+                                  tobulletin::TerminalConsole& console, PreparedProcess& prepared) {
   using namespace tobulletin;
   // First, so that the board's lock and every relative path are the board's.
-  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
-    failWithSystemError("cannot enter directory", options.directory + ", given with -C", errno);
+  if (!options.directory.empty()) enterStartDirectory(options.directory);
   // A console that has gone away (a closed pipe) must not end the job before its bulletins.
   signal(SIGPIPE, SIG_IGN);
   failWritesOverTheSizeLimit();
   stopCleanlyOnTermination(kProgramName);
-  BoardOwner owner = findBoardOwner();
+  const BoardOwner owner = findBoardOwner();
   if (owner.account) {
     if (const auto monitorStatus =
             monitorAsRoot(*owner.account, console, {options.timeout, kTrapPause}))
       return monitorStatus;
-    monitored.emplace(console);
+    prepared.monitored.emplace(console);
   } else {
     stopAtDeadline(options.timeout);
   }
-  files.emplace(std::move(owner.trust));
+  prepared.files.emplace(owner.trust);
+  prepared.interpreter.emplace(owner.trust);
   return std::nullopt;
 }
 
@@ -120,25 +126,24 @@ int runProgram(int argc, char** argv, tobulletin::TerminalConsole& console) {
   if (options.help) return printInformation(console, kUsage);
   if (options.version) return printInformation(console, kVersion);
 
-  std::optional<MonitoredConsole> monitored;
-  std::optional<PosixFileSystem> files;
+  PreparedProcess prepared;
   try {
-    if (const auto monitorStatus = prepareProcess(options, console, monitored, files))
+    if (const auto monitorStatus = prepareProcess(options, console, prepared))
       return *monitorStatus;
   } catch (const RunFailure& failure) {
     console.diagnose(causeLine(failure.what()));
     return 1;
   }
-  SpawnInterpreter interpreter;
   std::optional<BoardLock> lock;
-  PlatformServices platform{*files,
-                            monitored ? static_cast<Console&>(*monitored) : console,
-                            interpreter,
-                            [&lock] { lock.emplace(); },
-                            environmentEntries(),
-                            listingHelperPath()};
+  PlatformServices platform{
+      *prepared.files,
+      prepared.monitored ? static_cast<Console&>(*prepared.monitored) : console,
+      *prepared.interpreter,
+      [&lock] { lock.emplace(); },
+      environmentEntries(),
+      listingHelperPath()};
   const int status = runSequence(options, platform);
-  return monitored ? monitored->exitStatus(status) : status;
+  return prepared.monitored ? prepared.monitored->exitStatus(status) : status;
 }
 
 }  // namespace

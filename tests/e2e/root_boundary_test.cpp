@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "e2e/board.h"
+#include "e2e/machine_settings.h"
 #include "e2e/owned_board.h"
 #include "e2e/processes.h"
 
@@ -185,17 +186,17 @@ class UnprotectedHardLinks : public OwnedBoard {
   void SetUp() override {
     OwnedBoard::SetUp();
     if (IsSkipped()) return;
-    saved_ = readWhole(kSetting);
-    if (saved_.empty() || !(std::ofstream(kSetting) << saved_))
-      GTEST_SKIP() << "needs a writable " << kSetting;
+    if (!MachineSettings::canChange(kSetting)) GTEST_SKIP() << "needs a writable " << kSetting;
   }
-  void TearDown() override {
-    if (!saved_.empty()) std::ofstream(kSetting) << saved_;
+  void protect(bool on) {
+    if (on)
+      settings_.restore(kSetting);
+    else
+      settings_.change(kSetting, "0\n");
   }
-  void protect(bool on) const { std::ofstream(kSetting) << (on ? saved_ : "0\n"); }
 
  private:
-  std::string saved_;
+  MachineSettings settings_;
 };
 
 /// As nobody, for as long as it lives: links `victim` in as `bait` beside the FIFO `target`,
