@@ -24,6 +24,7 @@
 #include "output/utf8_preview.h"
 #include "ranking/excluded_players.h"
 #include "run/check_report.h"
+#include "run/output_locks.h"
 #include "run/output_plan.h"
 #include "run/player_loop.h"
 
@@ -59,8 +60,7 @@ class BulletinRun {
       case RunMode::check:
         return reportCheck(plannedOutputs());
       case RunMode::replace:
-        for (const PlannedOutput& output : plannedOutputs()) writeOutput(output);
-        return;
+        return writeOutputs(plannedOutputs());
     }
   }
 
@@ -116,6 +116,13 @@ class BulletinRun {
             options_.jsonPath,
             options_.drives,
             std::string(kPlayerDirectory)};
+  }
+
+  /// Every output, its directories locked from before the first is written until the last is
+  /// in place, so that the bulletins a board lists come from one run.
+  void writeOutputs(const std::vector<PlannedOutput>& outputs) {
+    const OutputLocks locks = lockOutputDirectories(platform_.files, outputs);
+    for (const PlannedOutput& output : outputs) writeOutput(output);
   }
 
   /// Each file stays open in the run until it is complete, so that endRun can drop it when a
