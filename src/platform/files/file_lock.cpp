@@ -24,12 +24,14 @@ bool tryLock(int fd, std::string_view named) {
 
 }  // namespace
 
-void waitForLock(int fd, std::chrono::milliseconds patience, const LockWords& words) {
+bool waitForLock(int fd, std::chrono::milliseconds patience, const LockWords& words,
+                 const std::function<bool()>& passOver) {
   // Tried in steps rather than waited for at once, so that the wait has an end; a stop signal
   // ends the run during a step as at any other moment.
   const auto giveUpAt = std::chrono::steady_clock::now() + patience;
   bool said = false;
   while (!tryLock(fd, words.named)) {
+    if (passOver && passOver()) return false;
     if (!said) {
       const std::string waiting = causeLine(words.waiting) + "\n";
       [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, waiting.data(), waiting.size());
@@ -42,6 +44,7 @@ void waitForLock(int fd, std::chrono::milliseconds patience, const LockWords& wo
     }
     std::this_thread::sleep_for(kPollStep);
   }
+  return true;
 }
 
 }  // namespace tobulletin

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <string_view>
 
 namespace tobulletin {
@@ -31,9 +32,12 @@ struct LockWords {
 };
 
 /// Takes an exclusive flock on `fd`, waiting for another run to let go for at most `patience`
-/// and saying once on standard error that it waits. Throws RunFailure "<holder> after N
-/// seconds; it may be stuck, or still at work" when the wait runs out, and one naming the lock
-/// when it cannot be tried.
-void waitForLock(int fd, std::chrono::milliseconds patience, const LockWords& words);
+/// and saying once on standard error that it waits. True once the lock is held; false, before
+/// any word of a wait, when a try fails and `passOver` answers that the lock is not worth
+/// waiting for, and the run goes on without it. Throws RunFailure "<holder> after N seconds; it
+/// may be stuck, or still at work" when the wait runs out, and one naming the lock when it
+/// cannot be tried.
+bool waitForLock(int fd, std::chrono::milliseconds patience, const LockWords& words,
+                 const std::function<bool()>& passOver = {});
 
 }  // namespace tobulletin

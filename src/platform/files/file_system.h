@@ -127,9 +127,10 @@ class FileSystem {
                                            NameLookup lookup) = 0;
   /// Locks the directory that the replacement of `path` (found as identifyReplacement finds
   /// it) renames its file into, until the returned guard goes, so that runs writing there take
-  /// turns. Another run's lock is waited for, a bounded time. Where the file system cannot
-  /// lock, or the run may not read the directory, the guard holds nothing. Throws RunFailure,
-  /// naming the directory, when the wait runs out.
+  /// turns. Another run's lock is waited for, a bounded time; one held only by accounts that
+  /// may not write the directory is passed over. Where the file system cannot lock, or the run
+  /// may not read the directory, the guard holds nothing. Throws RunFailure, naming the
+  /// directory, when the wait runs out.
   virtual std::unique_ptr<LockedDirectory> lockDirectoryOf(const std::string& path,
                                                            const FileName& file,
                                                            NameLookup lookup) = 0;
