@@ -15,8 +15,8 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(depends STREQUAL "")
     file(REMOVE "${package}")
     message(FATAL_ERROR "the package ${package} declares no dependencies, so it was removed: "
-                        "cpack could not run dpkg-shlibdeps (see above); make sure the first "
-                        "dpkg-shlibdeps on PATH runs (apt-get install -y dpkg-dev), then build "
-                        "the package again")
+                        "dpkg-shlibdeps did not run, or named no library (see cpack's output "
+                        "above); make sure the first dpkg-shlibdeps on PATH is Debian's and runs "
+                        "(apt-get install -y dpkg-dev), then build the package again")
   endif()
 endforeach()
