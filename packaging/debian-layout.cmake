@@ -1,6 +1,9 @@
 # Run by cpack on the staged files before they are packed, to lay them out as Debian's policy
 # has it: the programs stripped as dh_strip strips them, the manual and the changelogs
 # compressed, and the licence as the copyright file.
+# cpack runs this with no policy set, where find_program takes a file that cannot run.
+cmake_policy(SET CMP0109 NEW)
+
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(doc "${root}/share/doc/tobulletin")
 
@@ -8,7 +11,7 @@ set(doc "${root}/share/doc/tobulletin")
 find_program(shlibdeps dpkg-shlibdeps)
 if(NOT shlibdeps)
   message(FATAL_ERROR "dpkg-shlibdeps is missing, and without it the package would declare "
-                      "no dependencies: install dpkg-dev (apt-get install dpkg-dev)")
+                      "no dependencies: install dpkg-dev (apt-get install -y dpkg-dev)")
 endif()
 
 # The compiler's notes in .comment are of no use to the installed programs.

@@ -26,6 +26,7 @@
 #include "output/utf8_preview.h"
 #include "run/check_report.h"
 #include "run/empty_board.h"
+#include "run/output_locks.h"
 #include "run/output_plan.h"
 #include "run/player_loop.h"
 
@@ -97,8 +98,7 @@ class BulletinRun {
       case RunMode::check:
         return reportCheck(plannedOutputs());
       case RunMode::replace:
-        for (const PlannedOutput& output : plannedOutputs()) writeOutput(output);
-        return;
+        return writeOutputs(plannedOutputs());
     }
   }
 
@@ -124,6 +124,13 @@ class BulletinRun {
             options_.jsonPath,
             options_.drives,
             std::string(kPlayerDirectory)};
+  }
+
+  /// Every output, its directories locked from before the first is written until the last is
+  /// in place, so that the bulletins a board lists come from one run.
+  void writeOutputs(const std::vector<PlannedOutput>& outputs) {
+    const OutputLocks locks = lockOutputDirectories(platform_.files, outputs);
+    for (const PlannedOutput& output : outputs) writeOutput(output);
   }
 
   /// Each file stays open in the run until it is complete, so that endRun can drop it when a

@@ -64,7 +64,9 @@ const char* const kProgress =
 
 TEST_F(BoardRun, TheEditionsFollowThePlainBulletinAtTheirPathsAsGiven) {
   EXPECT_EQ(runWithEditions("web\\Top.HTML", "top.json"), 0);
-  const std::vector<std::string> written(platform.files.log.end() - 4, platform.files.log.end());
+  std::vector<std::string> written;
+  for (const std::string& entry : platform.files.log)
+    if (entry.starts_with("replace")) written.push_back(entry);
   const std::vector<std::string> expected{"replace TOP.ANS", "replace TOP.ASC",
                                           "replace host web\\Top.HTML", "replace host top.json"};
   EXPECT_EQ(written, expected);
@@ -189,7 +191,8 @@ TEST_F(BoardRun, EachModeReadsTheBoardAlikeThenDoesItsOwnWorkAndEndsWithStatus0)
   const std::vector<std::string> identified{"identify TOP.ANS", "identify TOP.ASC",
                                             "identify CFG.TXT", "identify users"};
   std::vector<std::string> replaced = identified;
-  replaced.insert(replaced.end(), {"replace TOP.ANS", "replace TOP.ASC"});
+  // The directory is locked once every output is found, and until the last is in place.
+  replaced.insert(replaced.end(), {"lock .", "replace TOP.ANS", "replace TOP.ASC", "unlock ."});
   const std::vector<ModeCase> cases{
       {RunMode::replace, true, kProgress, replaced, colour, true},
       {RunMode::check, false,

@@ -261,7 +261,7 @@ bool holdsATemporary(const fs::path& directory) {
   return false;
 }
 
-TEST(SharedDirectory, TwoBoardsWithoutUnnamedFilesBothWriteWhileTheirWritesOverlap) {
+TEST(SharedDirectory, TwoBoardsWithoutUnnamedFilesBothWriteWhenOneStartsWhileTheOtherWrites) {
   if (!canTrace()) GTEST_SKIP() << "needs strace, and a machine that lets it trace";
   // Board A's start directory is where board B writes its colour bulletin.
   Board a;
@@ -284,9 +284,9 @@ TEST(SharedDirectory, TwoBoardsWithoutUnnamedFilesBothWriteWhileTheirWritesOverl
   ASSERT_GT(unnamed, 0);
 
   // B is refused the unnamed file, as on a file system without one, and lingers at the sync of
-  // its named temporary in A's directory; A runs meanwhile, clean-up and all.
+  // its named temporary in A's directory; A runs meanwhile, cleans its directory up when it
+  // takes its board's lock, then waits for B to finish writing there.
   ProgramResult resultA;
-  bool overlapped = false;
   const ProgramResult resultB = runB(
       {"-o", "/dev/null", "-e", "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed),
        "-e", "inject=fsync:delay_enter=2000000:when=1"},
@@ -295,10 +295,9 @@ TEST(SharedDirectory, TwoBoardsWithoutUnnamedFilesBothWriteWhileTheirWritesOverl
         while (!holdsATemporary(a.root()) && std::chrono::steady_clock::now() < giveUp)
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
         resultA = a.run(TOBULLETIN_PROGRAM, {.arguments = {"bulletin.cfg"}, .input = "k"});
-        overlapped = holdsATemporary(a.root());
       });
-  EXPECT_TRUE(overlapped);
-  EXPECT_EQ(resultA.err, "");
+  EXPECT_EQ(resultA.err, "tobulletin: waiting for another run that writes into directory " +
+                             fs::canonical(a.root()).string() + " to end\n");
   EXPECT_EQ(resultA.status, 0);
   EXPECT_EQ(resultB.err, "");
   EXPECT_EQ(resultB.status, 0);

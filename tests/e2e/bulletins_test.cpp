@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <thread>
+
 #include "e2e/board.h"
 #include "support/boards.h"
 
@@ -132,6 +134,69 @@ TEST_F(BulletinBoard, ALargerEarlierFileIsReplacedExactlyAndKeepsItsMode) {
   stat((board.root() / "TOPTEN.ASC").c_str(), &status);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
   EXPECT_FALSE(board.exists("topten.asc"));
+}
+
+TEST_F(BulletinBoard, WhereTheFileSystemCannotLockTheRunGoesOnWithout) {
+  if (!canTrace()) GTEST_SKIP() << "strace cannot trace here";
+  board.write("bulletin.cfg", "reserved\r\n\"TOPTEN.ANS\"\r\n\"TOPTEN.ASC\"\r\n");
+  // As NFS and some others answer every lock: the board's and the bulletin directory's.
+  for (const char* error : {"EBADF", "ENOLCK", "EOPNOTSUPP"}) {
+    const ProgramResult result =
+        board.run(kStrace, {.arguments = {"-f", "-qq", "-o", "/dev/null", "-e",
+                                          std::string("inject=flock:error=") + error,
+                                          TOBULLETIN_PROGRAM, "-q", "bulletin.cfg"},
+                            .input = "",
+                            .environment = {{"COMSPEC", interpreter}}});
+    EXPECT_EQ(result.status, 0) << error << ": " << result.err;
+    EXPECT_EQ(result.err, "") << error;
+    EXPECT_EQ(board.read("TOPTEN.ASC").size(), kThreePlayerPlainSize) << error;
+    board.write("TOPTEN.ASC", "");
+  }
+}
+
+TEST(SharedBulletinDirectory, BoardsRunAtOneMomentLeaveTheBulletinsOfOneBoardThere) {
+  // Two boards whose configurations name one pair of bulletins, each board's ranking its own.
+  const Board shared;
+  const std::string configuration = "reserved\r\n\"" + (shared.root() / "TOPTEN.ANS").string() +
+                                    "\"\r\n\"" + (shared.root() / "TOPTEN.ASC").string() + "\"\r\n";
+  struct OneBoard {
+    Board board;
+    std::string interpreter;
+    std::pair<std::string, std::string> bulletins;  // colour and plain, as a lone run leaves them
+  } boards[2];
+  const char* const players[] = {"KESTREL", "MARA"};
+  for (int i = 0; i < 2; ++i) {
+    OneBoard& one = boards[i];
+    one.board.write("bulletin.cfg", configuration);
+    one.board.write("users/" + std::string(players[i]) + ".DAT",
+                    playerFile({players[i], 1000, 1, 1}));
+    one.interpreter = one.board.writeListingInterpreter(listingEntry(players[i]));
+  }
+  const auto run = [](const OneBoard& one) {
+    return one.board.run(TOBULLETIN_PROGRAM, {.arguments = {"-q", "bulletin.cfg"},
+                                              .input = "",
+                                              .environment = {{"COMSPEC", one.interpreter}}});
+  };
+  const auto left = [&] { return std::pair{shared.read("TOPTEN.ANS"), shared.read("TOPTEN.ASC")}; };
+  for (OneBoard& one : boards) {
+    ASSERT_EQ(run(one).status, 0);
+    one.bulletins = left();
+  }
+  ASSERT_NE(boards[0].bulletins.first, boards[1].bulletins.first);
+  ASSERT_NE(boards[0].bulletins.second, boards[1].bulletins.second);
+
+  for (int round = 0; round < 40; ++round) {
+    ProgramResult second;
+    std::thread other([&] { second = run(boards[1]); });
+    const ProgramResult first = run(boards[0]);
+    other.join();
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    const auto bulletins = left();
+    ASSERT_TRUE(bulletins == boards[0].bulletins || bulletins == boards[1].bulletins)
+        << "round " << round << ": a colour bulletin beside the other board's plain bulletin";
+  }
+  EXPECT_EQ(shared.snapshot().size(), 2u);  // nothing beside the bulletins
 }
 
 }  // namespace

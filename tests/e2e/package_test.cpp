@@ -66,6 +66,46 @@ TEST_F(DebianPackage, CarriesItsControlDataAndFilesWhereDebianWantsThem) {
   EXPECT_EQ(contents.out.find("tobulletin.1\n"), std::string::npos) << "manual not compressed";
 }
 
+TEST(DebianPackageBuild, NeverMakesAPackageThatDeclaresNoDependencies) {
+  Board work;
+  if (work.run("/bin/sh", {.arguments = {"-c", "command -v dpkg-deb"}}).status != 0)
+    GTEST_SKIP() << "dpkg-deb not installed";
+  // A dpkg-shlibdeps first on PATH that cannot run is passed over; one that runs and answers
+  // nothing would leave the package without a Depends, so the build fails and keeps no package.
+  const struct {
+    const char* standIn;
+    mode_t mode;
+    bool builds;
+  } cases[] = {{"#!/bin/sh\nexit 1\n", 0644, true}, {"#!/bin/sh\nexit 0\n", 0755, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const fs::path out = work.root() / ("out" + std::to_string(c.mode));
+    work.write("stand-in/dpkg-shlibdeps", c.standIn);
+    fs::permissions(work.root() / "stand-in/dpkg-shlibdeps", static_cast<fs::perms>(c.mode));
+    const ProgramResult cpack = work.run(
+        "/bin/sh",
+        {.arguments = {"-c", "PATH=\"$0:$PATH\" exec \"$@\"", (work.root() / "stand-in").string(),
+                       TOBULLETIN_CPACK, "-G", "DEB", "--config",
+                       TOBULLETIN_BUILD_DIR "/CPackConfig.cmake", "-B", out.string()}});
+    std::vector<std::string> packages;
+    for (const auto& item : fs::directory_iterator(out))
+      if (item.path().extension() == ".deb") packages.push_back(item.path().string());
+    EXPECT_EQ(cpack.err.find("CMake is using it for compatibility"), std::string::npos)
+        << cpack.err;
+    if (c.builds) {
+      EXPECT_EQ(cpack.status, 0) << cpack.out << cpack.err;
+      ASSERT_EQ(packages.size(), 1u);
+      const ProgramResult depends =
+          work.run("/bin/sh", {.arguments = {"-c", "dpkg-deb -f \"$0\" Depends", packages[0]}});
+      EXPECT_NE(depends.out.find("libc6 (>= "), std::string::npos) << depends.out << depends.err;
+    } else {
+      EXPECT_NE(cpack.status, 0);
+      EXPECT_NE(cpack.err.find("declares no dependencies"), std::string::npos) << cpack.err;
+      EXPECT_TRUE(packages.empty());
+    }
+  }
+}
+
 TEST_F(DebianPackage, ItsMaintainerScriptsReloadSystemdWhereItRuns) {
   const ProgramResult control = shell("dpkg-deb --ctrl-tarfile '" + package + "' | tar -tvf -");
   ASSERT_EQ(control.status, 0) << control.err;

@@ -153,6 +153,29 @@ FileIdentity FakeFileSystem::identifyReplacement(const std::string& path, const 
   return identity;
 }
 
+namespace {
+
+class FakeLockedDirectory : public LockedDirectory {
+ public:
+  FakeLockedDirectory(std::vector<std::string>& log, std::string directory)
+      : log_(log), directory_(std::move(directory)) {
+    log_.push_back("lock " + directory_);
+  }
+  ~FakeLockedDirectory() override { log_.push_back("unlock " + directory_); }
+
+ private:
+  std::vector<std::string>& log_;
+  std::string directory_;
+};
+
+}  // namespace
+
+std::unique_ptr<LockedDirectory> FakeFileSystem::lockDirectoryOf(const std::string& path,
+                                                                 const FileName& file, NameLookup) {
+  const std::string directory = directoryOf(path, file);
+  return std::make_unique<FakeLockedDirectory>(log, directory.empty() ? "." : directory);
+}
+
 void FakeFileSystem::removeFile(const std::string& path, const FileName& file) {
   log.push_back("remove " + fullPath(path));
   if (files.erase(fullPath(path)) == 0)

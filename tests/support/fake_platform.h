@@ -62,7 +62,7 @@ class FakeFileSystem : public FileSystem {
   std::set<std::string> directories{""};
   std::string currentDirectory;
   std::vector<std::string> log;         // "open PATH", "remove PATH", "replace PATH", "cd PATH",
-                                        // "cd start"
+                                        // "cd start", "lock DIRECTORY", "unlock DIRECTORY"
   std::vector<std::size_t> writeSizes;  // of every write into a replacement file
   bool failWrites = false;              // a full disk: every write into a replacement fails
   bool failDiscards = false;            // a device error while a replacement is dropped
@@ -89,6 +89,9 @@ class FakeFileSystem : public FileSystem {
   /// Logged as "identify PATH"; a file's identity is its full path, as the fake has no links.
   FileIdentity identifyReplacement(const std::string& path, const FileName& file,
                                    NameLookup lookup) override;
+  /// Logged as "lock DIRECTORY" ("." for the top), and as "unlock DIRECTORY" when the guard goes.
+  std::unique_ptr<LockedDirectory> lockDirectoryOf(const std::string& path, const FileName& file,
+                                                   NameLookup lookup) override;
   void removeFile(const std::string& path, const FileName& file) override;
   /// Logged as "remove if present PATH".
   bool removeFileIfPresent(const std::string& path, const FileName& file) override;

@@ -1,16 +1,13 @@
 #include "platform/files/board_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
-#include <thread>
 
 #include "base/host_path.h"
-#include "base/program_name.h"
 #include "base/run_failure.h"
 #include "platform/files/file_lock.h"
 #include "platform/files/path_failure.h"
@@ -19,10 +16,6 @@
 
 namespace tobulletin {
 namespace {
-
-// Short enough that a run queued behind another starts soon after it, long enough to cost
-// nothing while it waits.
-constexpr std::chrono::milliseconds kPollStep{100};
 
 bool lockFileExists() {
   struct stat status;
@@ -58,35 +51,16 @@ FileDescriptor openLockFile() {
   return file;
 }
 
-/// One try at the lock; true also where the file system has no locks to take.
-bool tryLock(int fd) {
-  if (takeFileLock(fd, LOCK_EX | LOCK_NB)) return true;
-  if (errno != EWOULDBLOCK) failWithSystemError("cannot lock", kBoardLockName, errno);
-  return false;
-}
-
 }  // namespace
 
 BoardLock::BoardLock(std::chrono::milliseconds patience) : file_(openLockFile()) {
   if (!file_.valid()) return;
-  // Tried in steps rather than waited for at once, so that the wait has an end; a stop signal
-  // ends the run during a step as at any other moment.
-  const auto giveUpAt = std::chrono::steady_clock::now() + patience;
-  bool said = false;
-  while (!tryLock(file_.get())) {
-    if (!said) {
-      const std::string waiting = causeLine("waiting for another run on this board to end") + "\n";
-      [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, waiting.data(), waiting.size());
-      said = true;
-    }
-    if (std::chrono::steady_clock::now() >= giveUpAt) {
-      const auto seconds = std::chrono::ceil<std::chrono::seconds>(patience).count();
-      throw RunFailure("another run on this board still holds its lock " +
-                       std::string(kBoardLockName) + " after " + std::to_string(seconds) +
-                       " seconds; it may be stuck, or still at work");
-    }
-    std::this_thread::sleep_for(kPollStep);
-  }
+  const std::string holder =
+      std::string("another run on this board still holds its lock ") + kBoardLockName;
+  waitForLock(file_.get(), patience,
+              {.named = kBoardLockName,
+               .waiting = "waiting for another run on this board to end",
+               .holder = holder});
   // What killed runs left here goes now; a temporary that any run still holds stays.
   removeAbandonedTemporaries(AT_FDCWD);
 }

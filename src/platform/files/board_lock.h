@@ -3,14 +3,12 @@
 #include <chrono>
 
 #include "platform/files/file_descriptor.h"
+#include "platform/files/file_lock.h"
 
 namespace tobulletin {
 
 /// The board's lock file, in the start directory.
 inline constexpr const char* kBoardLockName = ".tobulletin.lock";
-
-/// How long a run waits for another run on its board before it gives up.
-inline constexpr std::chrono::milliseconds kBoardLockPatience = std::chrono::seconds(60);
 
 /// Holds an advisory lock on the board in the current directory for the whole run, so that two
 /// runs started at once on one board take turns instead of sharing its listing file. The lock
@@ -23,7 +21,7 @@ class BoardLock {
   /// Waits for another run to let go for at most `patience`, saying once on standard error
   /// that it waits. Throws RunFailure when the lock file cannot be opened or is no regular
   /// file, or when the wait runs out.
-  explicit BoardLock(std::chrono::milliseconds patience = kBoardLockPatience);
+  explicit BoardLock(std::chrono::milliseconds patience = kLockPatience);
 
  private:
   FileDescriptor file_;

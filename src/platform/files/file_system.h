@@ -60,6 +60,13 @@ class RemovalOnStop {
   virtual ~RemovalOnStop() = default;
 };
 
+/// While it lives, the run holds its lock on a directory that it writes into; when it goes,
+/// another run may write there.
+class LockedDirectory {
+ public:
+  virtual ~LockedDirectory() = default;
+};
+
 /// A file's identity on the machine: its device and inode.
 using FileKey = std::pair<std::uint64_t, std::uint64_t>;
 
@@ -119,6 +126,15 @@ class FileSystem {
   /// the replacement would fail on the way (a directory that is missing).
   virtual FileIdentity identifyReplacement(const std::string& path, const FileName& file,
                                            NameLookup lookup) = 0;
+  /// Locks the directory that the replacement of `path` (found as identifyReplacement finds
+  /// it) renames its file into, until the returned guard goes, so that runs writing there take
+  /// turns. Another run's lock is waited for, a bounded time; one held only by accounts that
+  /// may not write the directory is passed over. Where the file system cannot lock, or the run
+  /// may not read the directory, the guard holds nothing. Throws RunFailure, naming the
+  /// directory, when the wait runs out.
+  virtual std::unique_ptr<LockedDirectory> lockDirectoryOf(const std::string& path,
+                                                           const FileName& file,
+                                                           NameLookup lookup) = 0;
   /// Removes the name `path`; a symbolic link there is removed, not what it points to.
   virtual void removeFile(const std::string& path, const FileName& file) = 0;
   /// As removeFile; false when there is no such file. Throws on any other failure.

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/run_failure.h"
+#include "platform/files/directory_lock.h"
 #include "platform/files/directory_reader.h"
 #include "platform/files/path_failure.h"
 #include "platform/files/replacement_file.h"
@@ -292,6 +293,14 @@ FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const
                                              {PathBlame::Kind::writingInDirectory, blamed, {}});
   }
   return identity;
+}
+
+std::unique_ptr<LockedDirectory> PosixFileSystem::lockDirectoryOf(const std::string& path,
+                                                                  const FileName& file,
+                                                                  NameLookup lookup) {
+  Walk walk = walker_.startWalk(path, file, {.operation = "cannot create", .lookup = lookup});
+  findTarget(walk, false);  // the directory the replacement renames into, past any link
+  return std::make_unique<DirectoryLock>(walk.directoryFd());
 }
 
 void PosixFileSystem::removeFile(const std::string& path, const FileName& file) {

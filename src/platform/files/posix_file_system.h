@@ -40,6 +40,8 @@ class PosixFileSystem : public FileSystem, public DirectoryLister {
                                                    const FileName& file) override;
   FileIdentity identifyReplacement(const std::string& path, const FileName& file,
                                    NameLookup lookup) override;
+  std::unique_ptr<LockedDirectory> lockDirectoryOf(const std::string& path, const FileName& file,
+                                                   NameLookup lookup) override;
   void removeFile(const std::string& path, const FileName& file) override;
   bool removeFileIfPresent(const std::string& path, const FileName& file) override;
   std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) override;
