@@ -194,8 +194,10 @@ TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMa
   const std::string started = startedIn();
   const std::string nobodysWays =
       kRootAlone + "let the account that writes the board own it (chown -R nobody " + started +
-      "), or run the job as that account (User=nobody in its unit, or "
-      "runuser -u nobody)";
+      "), or run the job as nobody (User=nobody in its unit, or runuser -u nobody --)";
+  // A group, or every account, is no account to hand the board to.
+  const std::string anyAccount =
+      ", or run the job as the account that writes the board (User= in its unit, or runuser -u)";
   const struct {
     const char* what;
     std::function<void()> open;  // what another account is given
@@ -220,8 +222,7 @@ TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMa
        false,
        "start directory " + started +
            " may be written by group nogroup (owner root, group nogroup, mode 0770)" + kRootAlone +
-           "let the account that writes the board own it (chown -R nogroup " + started +
-           "), or run the job as that account (User=nogroup in its unit, or runuser -u nogroup)"},
+           "let no other account write it (chmod go-w " + started + ")" + anyAccount},
       {"a configuration of another user's",
        [&] { ASSERT_EQ(chown((board.root() / "bulletin.cfg").c_str(), other, 0), 0); }, true,
        "configuration file bulletin.cfg belongs to nobody (owner nobody, group root, mode 0644)" +
@@ -230,9 +231,8 @@ TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMa
        [&] { fs::permissions(board.root() / "bulletin.cfg", fs::perms(0666)); }, true,
        "configuration file bulletin.cfg may be written by every account (owner root, group root, "
        "mode 0666)" +
-           kRootAlone +
-           "keep the board where no other account may change the directories on its way, or run "
-           "the job as the account that writes the board (User= in its unit, or runuser -u)"},
+           kRootAlone + "let no other account write it (chmod go-w " + started + "/bulletin.cfg)" +
+           anyAccount},
   };
   for (const auto& c : cases) {  // those refused before the lock first
     SCOPED_TRACE(c.what);

@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <optional>
 
+#include "base/ascii_case.h"
+#include "base/host_path.h"
 #include "base/run_failure.h"
+#include "platform/files/directory_reader.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/path_failure.h"
 #include "platform/linux_only.h"
@@ -54,33 +57,63 @@ RootTrust::Stranger RootTrust::strangerOf(const struct stat& status) const {
   return {};
 }
 
-void RootTrust::refuse(const FileName& file, const struct stat& status,
-                       const Stranger& stranger) const {
-  const std::string& path = file.written;
-  std::string cause = file.described() + " " + stranger.problem + " (owner " +
-                      userName(status.st_uid) + ", group " + groupName(status.st_gid) + ", mode " +
-                      modeText(status.st_mode) +
-                      "), and a run started as root takes its orders only from what root" +
-                      (owner_ == 0 ? "" : " and " + userName(owner_)) + " alone may change: ";
-  const std::string& account = stranger.account;
-  if (isWithin(path, startDirectory_) && !account.empty()) {
-    cause += "let the account that writes the board own it (chown -R " + account + " " +
-             startDirectory_ + ")";
-  } else {
-    cause += "keep the board where no other account may change the directories on its way";
-  }
-  if (account.empty()) {
-    cause +=
-        ", or run the job as the account that writes the board (User= in its unit, or "
-        "runuser -u)";
-  } else {
-    cause += ", or run the job as that account (User=" + account + " in its unit, or runuser -u " +
-             account + ")";
-  }
-  throw RunFailure(cause);
+void RootTrust::refuse(const FileName& file, const struct stat& status, const Stranger& stranger,
+                       Refused what, int fileDirectory) const {
+  throw RunFailure(file.described() + " " + stranger.problem + " (owner " +
+                   userName(status.st_uid) + ", group " + groupName(status.st_gid) + ", mode " +
+                   modeText(status.st_mode) +
+                   "), and a run started as root takes its orders only from what root" +
+                   (owner_ == 0 ? "" : " and " + userName(owner_)) +
+                   " alone may change: " + wayOn(file.written, stranger, what, fileDirectory));
 }
 
-void RootTrust::refuseWayTo(int directory, struct stat below) const {
+std::string RootTrust::wayOn(const std::string& path, const Stranger& stranger, Refused what,
+                             int fileDirectory) const {
+  // A user's account, which chown and User= take; a group that may write is no account.
+  const std::string account = stranger.ownerIsStranger ? stranger.account : std::string();
+  // A run started as that account takes no orders from root's rule.
+  const std::string worker = !account.empty() ? account : owner_ != 0 ? userName(owner_) : "";
+  const std::string runAs =
+      worker.empty() ? "run the job as the account that writes the board (User= in its unit, or "
+                       "runuser -u)"
+                     : "run the job as " + worker + " (User=" + worker +
+                           " in its unit, or runuser -u " + worker + " --)";
+  // Only what lies in the board's own directory, the one holding its players, is the board's
+  // to hand over: a directory above it is the system's, and everything in it would go along.
+  if (what == Refused::boardEntry && isWithin(path, startDirectory_) && startHoldsPlayers()) {
+    if (!account.empty())
+      return "let the account that writes the board own it (chown -R " + account + " " +
+             startDirectory_ + "), or " + runAs;
+    const std::string absolute = path.starts_with('/') ? path : joinPath(startDirectory_, path);
+    return "let no other account write it (chmod go-w " + absolute + "), or " + runAs;
+  }
+  // A configuration in a directory of an account of its own lies on that account's board,
+  // where the run should start: as that account, it takes that account's files.
+  struct stat directory;
+  if (fileDirectory != kNoFileDirectory && fstatat(fileDirectory, ".", &directory, 0) == 0 &&
+      directory.st_uid != 0) {
+    const std::string board = absolutePathOf(fileDirectory);
+    const std::string name = userName(directory.st_uid);
+    if (!board.empty() && board != startDirectory_)
+      return "start the run in the board's directory (-C " + board +
+             "), or run the job as the board's account (User=" + name +
+             " in its unit, or runuser -u " + name + " --)";
+  }
+  // Above the start directory, starting elsewhere would meet the same directory.
+  if (what == Refused::onTheWay && fileDirectory == kNoFileDirectory) return runAs;
+  return "start the run in the board's directory (-C DIR), or " + runAs;
+}
+
+bool RootTrust::startHoldsPlayers() const {
+  const FileDescriptor start(open(startDirectory_.c_str(), kDirectoryHandle));
+  if (!start.valid()) return false;
+  DirectoryReader names(start.get());
+  while (const std::optional<std::string_view> name = names.next())
+    if (equalIgnoringAsciiCase(*name, "users")) return true;
+  return false;
+}
+
+void RootTrust::refuseWayTo(int directory, struct stat below, int fileDirectory) const {
   FileDescriptor current(openat(directory, ".", kDirectoryHandle));
   for (;;) {
     struct stat status;
@@ -92,7 +125,8 @@ void RootTrust::refuseWayTo(int directory, struct stat below) const {
     const bool keptBySticky = !stranger.ownerIsStranger && (status.st_mode & S_ISVTX) &&
                               (below.st_uid == 0 || below.st_uid == owner_);
     if (!stranger.problem.empty() && !keptBySticky)
-      refuse({"directory", absolutePathOf(current.get())}, status, stranger);
+      refuse({"directory", absolutePathOf(current.get())}, status, stranger, Refused::onTheWay,
+             fileDirectory);
     below = status;
     current = FileDescriptor(openat(current.get(), "..", kDirectoryHandle));
   }
@@ -107,18 +141,20 @@ void RootTrust::refuseUntrustedStart(int directory) const {
                      " may be written by every account (mode " + modeText(status.st_mode) +
                      "), so it is no board's directory: start the run in the game's directory, "
                      "or name that with -C DIR");
-  if (!stranger.problem.empty()) refuse({"start directory", startDirectory_}, status, stranger);
+  if (!stranger.problem.empty())
+    refuse({"start directory", startDirectory_}, status, stranger, Refused::boardEntry,
+           kNoFileDirectory);
   const FileDescriptor above(openat(directory, "..", kDirectoryHandle));
   if (!above.valid())
     failWithSystemError("cannot check", "the directories above " + startDirectory_, errno);
-  refuseWayTo(above.get(), status);
+  refuseWayTo(above.get(), status, kNoFileDirectory);
 }
 
 void RootTrust::refuseUntrustedFile(int directory, const struct stat& status,
                                     const FileName& file) const {
   const Stranger stranger = strangerOf(status);
-  if (!stranger.problem.empty()) refuse(file, status, stranger);
-  refuseWayTo(directory, status);
+  if (!stranger.problem.empty()) refuse(file, status, stranger, Refused::boardEntry, directory);
+  refuseWayTo(directory, status, directory);
 }
 
 }  // namespace tobulletin
