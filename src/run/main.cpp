@@ -12,6 +12,7 @@
 #include "base/program_name.h"
 #include "base/run_failure.h"
 #include "platform/files/board_lock.h"
+#include "platform/files/drive_directory.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/process/board_owner.h"
 #include "platform/process/environment.h"
@@ -95,6 +96,8 @@ int runProgram(int argc, char** argv, tobulletin::TerminalConsole& console) {
     // First, so that the board's lock and every relative path are the board's.
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
       failWithSystemError("cannot enter directory", options.directory + ", given with -C", errno);
+    for (const DriveMapping& drive : options.drives)
+      requireDriveDirectory(drive.letter, drive.directory);
     // A console that has gone away (a closed pipe) must not end the job before its bulletins.
     signal(SIGPIPE, SIG_IGN);
     failWritesOverTheSizeLimit();

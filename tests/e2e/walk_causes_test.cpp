@@ -84,13 +84,6 @@ INSTANTIATE_TEST_SUITE_P(
             true,
             "tobulletin-shell: cannot create output file userlist.txt: cannot write in directory "
             "<board>, which root owns: Permission denied (the run works as nobody)"},
-        CauseCase{"AMissingDriveDirectory",
-                  [](const Board& board) { board.write("bulletin.cfg", kDosBulletin); },
-                  {"--drive=C:/nonexistent", "bulletin.cfg"},
-                  false,
-                  "cannot create colour bulletin C:\\BBS\\GFILES\\TOPTEN.ANS "
-                  "(/nonexistent/BBS/GFILES/TOPTEN.ANS): cannot find nonexistent in /: No such "
-                  "file or directory"},
         CauseCase{"ADirectoryMissingUnderTheDrive",
                   [](const Board& board) {
                     board.write("bulletin.cfg", kDosBulletin);
