@@ -252,6 +252,56 @@ TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMa
   }
 }
 
+// A run as an account other than the board's own meets the owner's lock: its cause names the
+// owner beside the account, and the way on, a run as the owner.
+TEST(AnotherAccountsRun, IsToldWhoseLockItMeetsAndHowToRunAsThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as other accounts";
+  if (!fs::exists("/usr/bin/setpriv") || getpwnam("daemon") == nullptr)
+    GTEST_SKIP() << "needs setpriv and the account daemon";
+  const BoardAccount nobody = boardAccount();
+  const struct {
+    const char* worker;  // the account the run works as
+    const char* workerGroup;
+    uid_t owner;  // the board's owner, and its lock's
+    gid_t group;
+    const char* ownerName;
+    mode_t lockMode;
+    std::string refused;  // the cause up to the note
+  } cases[] = {
+      {"nobody", "nogroup", 0, 0, "root", 0600,
+       "cannot open board lock .tobulletin.lock: Permission denied"},
+      {"daemon", "daemon", nobody.user, nobody.group, "nobody", 0600,
+       "cannot open board lock .tobulletin.lock: Permission denied"},
+      {"daemon", "daemon", nobody.user, nobody.group, "nobody", 0644,
+       "board lock .tobulletin.lock (owner nobody, mode 0644) is not private to daemon, and any "
+       "account that can open it can hold every run back"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.worker) + " on a board of " + c.ownerName);
+    const Board board;
+    writeNightlyBoard(board);
+    const std::string program = board.copyProgramsForAnotherUser();
+    board.write(kLockFile, "");
+    for (const auto& item : fs::recursive_directory_iterator(board.root()))
+      ASSERT_EQ(lchown(item.path().c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chown(board.root().c_str(), c.owner, c.group), 0);
+    fs::permissions(board.root(), fs::perms(0755));
+    fs::permissions(board.root() / kLockFile, fs::perms(c.lockMode));
+    const std::string owner = c.ownerName;
+    const ProgramResult result = board.run(
+        "/usr/bin/setpriv",
+        {.arguments = {std::string("--reuid=") + c.worker, std::string("--regid=") + c.workerGroup,
+                       "--clear-groups", program, "bulletin.cfg"},
+         .input = "k"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "tobulletin: " + c.refused + " (the run works as " + c.worker + ", and " +
+                              owner + " owns the board " + fs::canonical(board.root()).string() +
+                              ": run the job as " + owner + " (runuser -u " + owner +
+                              " --, or User=" + owner + " in its unit))\n");
+    EXPECT_EQ(board.read("TOPTEN.ASC"), kOldPlain);
+  }
+}
+
 /// Whether a temporary of the replacement pattern stands in `directory`.
 bool holdsATemporary(const fs::path& directory) {
   for (const auto& item : fs::directory_iterator(directory)) {

@@ -98,18 +98,22 @@ TEST(CheckRun, ATargetDirectoryTheRunCannotWriteFailsWithTheRunsOwnCause) {
   const std::string program = board.copyProgramsForAnotherUser();
   // nobody makes its listing in the board's directory, and may write nothing in the gfiles.
   fs::permissions(board.root(), fs::perms::all);
+  // The board is root's, and so are its gfiles: the way on is a run as root.
+  const std::string refused =
+      ", which root owns: Permission denied (the run works as nobody, and root owns the board "
+      "<board>: run the job as root (runuser -u root --, or User=root in its unit))";
   const struct {
     const char* what;
     std::string bulletins;
     std::string cause;
   } cases[] = {
       {"a host path", "gfiles\\TOPTEN.ANS\r\ngfiles\\TOPTEN.ASC",
-       "cannot create colour bulletin gfiles/TOPTEN.ANS: cannot write in directory "
-       "<board>/gfiles, which root owns: Permission denied (the run works as nobody)"},
+       "cannot create colour bulletin gfiles/TOPTEN.ANS: cannot write in directory <board>/gfiles" +
+           refused},
       {"a path on a drive letter", "C:\\BBS\\GFILES\\TOPTEN.ANS\r\nTOPTEN.ASC",
        "cannot create colour bulletin C:\\BBS\\GFILES\\TOPTEN.ANS "
-       "(drive/bbs/gfiles/TOPTEN.ANS): cannot write in directory "
-       "<board>/drive/bbs/gfiles, which root owns: Permission denied (the run works as nobody)"},
+       "(drive/bbs/gfiles/TOPTEN.ANS): cannot write in directory <board>/drive/bbs/gfiles" +
+           refused},
   };
   for (const auto& c : cases) {
     board.write("bulletin.cfg", "reserved\r\n" + c.bulletins + "\r\n");

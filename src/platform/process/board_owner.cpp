@@ -74,7 +74,7 @@ void resetEnvironment(const std::optional<UserEntry>& entry) {
 
 std::optional<RootTrust> workAsBoardOwner() {
   if (geteuid() != 0) {
-    noteWhoTheRunWorksAs("the run works as " + userName(geteuid()));
+    noteWhoTheRunWorksAs();
     return std::nullopt;
   }
   const FileDescriptor startDirectory(open(".", linuxOnly::kDirectoryHandle));
@@ -85,7 +85,10 @@ std::optional<RootTrust> workAsBoardOwner() {
   if (path.empty()) failWithSystemError("cannot find", "the start directory", errno);
   RootTrust trust(start.st_uid, path);
   trust.refuseUntrustedStart(startDirectory.get());
-  if (start.st_uid == 0) return trust;
+  if (start.st_uid == 0) {
+    noteWhoTheRunWorksAs();
+    return trust;
+  }
   const std::optional<UserEntry> entry = findUser(start.st_uid);
   const std::string name = entry ? entry->name : userName(start.st_uid);
   if (!entry && start.st_gid == 0)
@@ -97,7 +100,7 @@ std::optional<RootTrust> workAsBoardOwner() {
   const std::string who = name + ", the owner of " + path;
   takeIdentity(start.st_uid, entry ? entry->group : start.st_gid, entry, who);
   resetEnvironment(entry);
-  noteWhoTheRunWorksAs("the run works as " + who);
+  noteWhoTheRunWorksAs();
   return trust;
 }
 
