@@ -310,11 +310,7 @@ TEST_F(OwnedBoard, ARootRunRefusesABoardThatAnotherAccountCouldChangeOnItsWay) {
          elsewhere.write("threx/BULLETIN.CFG", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n");
          return {"--drive=C:" + elsewhere.root().string(), "C:\\THREX\\BULLETIN.CFG"};
        },
-       true,
-       [&] {
-         return "directory " + away + nobodys + kRootAlone +
-                "start the run in the board's directory (-C DIR), or " + runAsNobody;
-       }},
+       true, [&] { return "directory " + away + nobodys + kRootAlone + runAsNobody; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -365,8 +361,8 @@ TEST(RootStartedOutsideTheBoard, IsToldToStartInTheBoardsDirectory) {
     EXPECT_EQ(refused.err, "tobulletin: configuration file " + configuration +
                                " belongs to nobody (owner nobody, group nogroup, mode 0644)" +
                                kRootAlone + "start the run in the board's directory (-C " + threx +
-                               "), or run the job as the board's account (User=nobody in its "
-                               "unit, or runuser -u nobody --)\n");
+                               "), or run the job as nobody (User=nobody in its unit, or "
+                               "runuser -u nobody --)\n");
     EXPECT_EQ(refused.status, 1);
     // The way on it names is one.
     const ProgramResult started = runIn(start.start, {"-C", threx, configuration});

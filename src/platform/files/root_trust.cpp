@@ -32,6 +32,15 @@ bool isWithin(const std::string& path, const std::string& directory) {
          path[directory.size()] == '/';
 }
 
+/// The way on that always serves: the job run as `account` (empty: the board's, unnamed), whose
+/// own run root's rule does not bind.
+std::string runningAs(const std::string& account) {
+  if (account.empty())
+    return "run the job as the account that writes the board (User= in its unit, or runuser -u)";
+  return "run the job as " + account + " (User=" + account + " in its unit, or runuser -u " +
+         account + " --)";
+}
+
 }  // namespace
 
 RootTrust::RootTrust(uid_t owner, std::string startDirectory)
@@ -71,36 +80,32 @@ std::string RootTrust::wayOn(const std::string& path, const Stranger& stranger, 
                              int fileDirectory) const {
   // A user's account, which chown and User= take; a group that may write is no account.
   const std::string account = stranger.ownerIsStranger ? stranger.account : std::string();
-  // A run started as that account takes no orders from root's rule.
-  const std::string worker = !account.empty() ? account : owner_ != 0 ? userName(owner_) : "";
-  const std::string runAs =
-      worker.empty() ? "run the job as the account that writes the board (User= in its unit, or "
-                       "runuser -u)"
-                     : "run the job as " + worker + " (User=" + worker +
-                           " in its unit, or runuser -u " + worker + " --)";
+  const std::string runAs = runningAs(!account.empty() ? account
+                                      : owner_ != 0    ? userName(owner_)
+                                                       : "");
   // Only what lies in the board's own directory, the one holding its players, is the board's
   // to hand over: a directory above it is the system's, and everything in it would go along.
-  if (what == Refused::boardEntry && isWithin(path, startDirectory_) && startHoldsPlayers()) {
+  const bool startedOnTheBoard = startHoldsPlayers();
+  if (what == Refused::boardEntry && startedOnTheBoard && isWithin(path, startDirectory_)) {
     if (!account.empty())
       return "let the account that writes the board own it (chown -R " + account + " " +
              startDirectory_ + "), or " + runAs;
     const std::string absolute = path.starts_with('/') ? path : joinPath(startDirectory_, path);
     return "let no other account write it (chmod go-w " + absolute + "), or " + runAs;
   }
-  // A configuration in a directory of an account of its own lies on that account's board,
-  // where the run should start: as that account, it takes that account's files.
+  // Started elsewhere, beside a configuration in a directory of an account of its own: that is
+  // the account's board, where the run should start, and as that account it takes its files.
   struct stat directory;
-  if (fileDirectory != kNoFileDirectory && fstatat(fileDirectory, ".", &directory, 0) == 0 &&
-      directory.st_uid != 0) {
+  if (!startedOnTheBoard && fileDirectory != kNoFileDirectory &&
+      fstatat(fileDirectory, ".", &directory, 0) == 0 && directory.st_uid != 0) {
     const std::string board = absolutePathOf(fileDirectory);
-    const std::string name = userName(directory.st_uid);
     if (!board.empty() && board != startDirectory_)
-      return "start the run in the board's directory (-C " + board +
-             "), or run the job as the board's account (User=" + name +
-             " in its unit, or runuser -u " + name + " --)";
+      return "start the run in the board's directory (-C " + board + "), or " +
+             runningAs(userName(directory.st_uid));
   }
-  // Above the start directory, starting elsewhere would meet the same directory.
-  if (what == Refused::onTheWay && fileDirectory == kNoFileDirectory) return runAs;
+  // On the board, or above where it starts, starting elsewhere would meet the same directory.
+  if (startedOnTheBoard || (what == Refused::onTheWay && fileDirectory == kNoFileDirectory))
+    return runAs;
   return "start the run in the board's directory (-C DIR), or " + runAs;
 }
 

@@ -86,7 +86,7 @@ TEST_F(RootTrustWayOn, HandsOverNothingAboveTheBoardsOwnDirectory) {
   } cases[] = {
       {board, board + "/B.CFG",
        "let the account that writes the board own it (chown -R 54321 " + board + "), or " + runAs},
-      {board, "/etc/B.CFG", "start the run in the board's directory (-C DIR), or " + runAs},
+      {board, "/etc/B.CFG", runAs},
       {above, board + "/B.CFG", "start the run in the board's directory (-C DIR), or " + runAs},
   };
   for (const auto& c : cases) {
