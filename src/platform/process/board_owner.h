@@ -17,8 +17,9 @@ namespace tobulletin {
 ///
 /// Either way a run started as root first checks its start directory by the RootTrust of the
 /// directory's owner, and returns that trust for the rest of the run; any other run is left as
-/// it is, gets nothing, and its refusals name the account it works as. Throws RunFailure when the
-/// start directory is not trusted, the identity cannot be taken, or root could be regained.
+/// it is, gets nothing, and its refusals name the account it works as beside the board's owner.
+/// Throws RunFailure when the start directory is not trusted, the identity cannot be taken, or root
+/// could be regained.
 std::optional<RootTrust> workAsBoardOwner();
 
 }  // namespace tobulletin
