@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Draws docs/colour-bulletin.png, the README's picture of the colour bulletin as a caller's
 # terminal shows it: runs the sample board, then renders its TOPTEN.ANS with ansilove
-# (Debian: apt-get install ansilove) on an 80-column terminal with the CP437 font.
+# (Debian: apt-get install -y ansilove) on an 80-column terminal with the CP437 font.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if ! command -v ansilove >/dev/null; then
-  echo "make-picture.sh: ansilove is needed (Debian: apt-get install ansilove)" >&2
+  echo "make-picture.sh: ansilove is needed (Debian: apt-get install -y ansilove)" >&2
   exit 1
 fi
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Draws docs/web-bulletin.png, the README's picture of the HTML edition: runs tobulletin with
 # --html on a fresh copy of the sample board and has headless Chromium (Debian: apt-get install
-# chromium) take a screenshot of the page 800 pixels wide.
+# -y chromium) take a screenshot of the page 800 pixels wide.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if ! command -v chromium >/dev/null; then
-  echo "make-web-picture.sh: chromium is needed (Debian: apt-get install chromium)" >&2
+  echo "make-web-picture.sh: chromium is needed (Debian: apt-get install -y chromium)" >&2
   exit 1
 fi
 

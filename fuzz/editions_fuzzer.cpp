@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "base/cp437.h"
 #include "fuzz_check.h"
 #include "fuzzed_board.h"
-#include "output/cp437.h"
 #include "output/edition_name.h"
 #include "output/html_edition.h"
 #include "output/json_edition.h"

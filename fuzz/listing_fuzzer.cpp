@@ -32,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   platform.interpreter.onRun = [&] { platform.files.files["userlist.txt"] = listing; };
 
   PlayerTable table;
-  const bool scanned = fuzzing::completes(
-      [&] { scanPlayerDirectory(platform.files, platform.interpreter, {"COMMAND.COM"}, table); });
+  ExcludedPlayers none;
+  const bool scanned = fuzzing::completes([&] {
+    scanPlayerDirectory(platform.files, platform.interpreter, {"COMMAND.COM"}, table, none);
+  });
 
   FUZZ_CHECK(platform.interpreter.calls.size() == 1);
   FUZZ_CHECK(table.players[0].fileStem.length == 0);

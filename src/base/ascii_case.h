@@ -46,4 +46,10 @@ inline bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
          });
 }
 
+/// True when `text` ends with `suffix` but for the letter case of ASCII letters.
+inline bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         equalIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
 }  // namespace tobulletin

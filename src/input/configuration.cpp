@@ -19,6 +19,8 @@ struct FieldRole {
   std::string_view belongs;  // what its line should do: "name the colour bulletin"
 };
 
+constexpr std::string_view kConfigurationExtension = ".CFG";
+
 constexpr FieldRole kReservedRole{"the first field", "hold a first field, which is not used"};
 constexpr FieldRole kColourRole{"the colour bulletin's path", "name the colour bulletin"};
 constexpr FieldRole kPlainRole{"the plain bulletin's path", "name the plain bulletin"};
@@ -77,14 +79,36 @@ bool standsThere(FileSystem& files, const std::string& hostPath, const FileName&
   }
 }
 
+/// What stands in the directory given with -C for a configuration that is not there: the
+/// configuration files a sysop may have meant, in order, the first few of them.
+std::string configurationsIn(FileSystem& files) {
+  constexpr std::size_t kShown = 5;
+  std::vector<std::string> found;
+  for (std::string& name : files.directoryNames("."))
+    if (name.size() > kConfigurationExtension.size() &&
+        endsWithIgnoringAsciiCase(name, kConfigurationExtension))
+      found.push_back(std::move(name));
+  if (found.empty()) return ", and no configuration file (*.cfg) stands there";
+  std::sort(found.begin(), found.end());
+  std::string shown = ": the configuration files there are " + found[0];
+  for (std::size_t i = 1; i < std::min(found.size(), kShown); ++i) shown += ", " + found[i];
+  if (found.size() > kShown) shown += " and " + std::to_string(found.size() - kShown) + " more";
+  return shown;
+}
+
 /// Opens the configuration. One named alone that is not there tells that the run was started
-/// outside the board's directory, and the cause says where to start instead.
+/// outside the board's directory, and the cause says where to start instead; in the directory
+/// given with -C, the run started where it was told, and the cause shows what stands there.
 std::unique_ptr<SequentialFile> openConfiguration(FileSystem& files, const std::string& hostPath,
-                                                  const FileName& file) {
+                                                  const FileName& file,
+                                                  const std::string& givenDirectory) {
   try {
     return files.openSequential(hostPath, file);
   } catch (const RunFailure&) {
     if (hostPath.find('/') != std::string::npos || standsThere(files, hostPath, file)) throw;
+    if (!givenDirectory.empty())
+      throw RunFailure("no " + file.described() + " in directory " + givenDirectory +
+                       ", given with -C" + configurationsIn(files));
     throw RunFailure("no " + file.described() + " in " + startDirectoryNamed() +
                      ": start in the board's directory, or name it with -C DIR");
   }
@@ -109,11 +133,13 @@ std::string configurationHostPath(const std::string& path,
 }
 
 BulletinConfig readConfiguration(FileSystem& files, const std::string& path,
-                                 const std::vector<DriveMapping>& drives) {
+                                 const std::vector<DriveMapping>& drives,
+                                 const std::string& givenDirectory) {
   constexpr std::string_view kKind = "configuration file";
   if (path.empty()) throw RunFailure("no configuration file was named on the command line");
   const std::string hostPath = configurationHostPath(path, drives);
-  const auto file = openConfiguration(files, hostPath, drivePathName(kKind, path, hostPath));
+  const auto file =
+      openConfiguration(files, hostPath, drivePathName(kKind, path, hostPath), givenDirectory);
   ConfigurationFields fields(
       *file, drivePathName(kKind, hasDriveLetter(path) ? path : file->path(), file->path()));
   BulletinConfig config;

@@ -23,8 +23,10 @@ std::string configurationHostPath(const std::string& path, const std::vector<Dri
 /// Reads the first three fields of the configuration file at `path`, as written (a '\' in which
 /// separates directories, and whose drive letter is one of `drives`). Throws RunFailure when the
 /// file cannot be read or holds fewer than three; the failure names the file as written, or as
-/// it stands on disk once found.
+/// it stands on disk once found. `givenDirectory` is the start directory as -C gave it, empty
+/// for a run that starts where it was started.
 BulletinConfig readConfiguration(FileSystem& files, const std::string& path,
-                                 const std::vector<DriveMapping>& drives = {});
+                                 const std::vector<DriveMapping>& drives = {},
+                                 const std::string& givenDirectory = {});
 
 }  // namespace tobulletin

@@ -50,5 +50,32 @@ TEST(ReadConfiguration, FailsWithACauseThatNamesTheFile) {
   EXPECT_THROW(readConfiguration(files, ""), RunFailure);
 }
 
+TEST(ReadConfiguration, OneMissingInTheDirectoryGivenWithCNamesTheConfigurationsThere) {
+  const struct {
+    std::vector<std::string> names;
+    std::string after;  // what the cause says after "given with -C"
+  } cases[] = {
+      {{"users", "TOPTEN.ANS", "notes.txt", ".cfg"},
+       ", and no configuration file (*.cfg) stands there"},
+      {{"threx.Cfg", "BULLETIN.CFG", "notes.txt"},
+       ": the configuration files there are BULLETIN.CFG, threx.Cfg"},
+      {{"G.CFG", "A.CFG", "F.CFG", "B.CFG", "E.CFG", "D.CFG", "C.CFG"},
+       ": the configuration files there are A.CFG, B.CFG, C.CFG, D.CFG, E.CFG and 2 more"},
+  };
+  for (const auto& c : cases) {
+    testing::FakeFileSystem files;
+    for (const std::string& name : c.names) files.files[name] = "";
+    try {
+      readConfiguration(files, "NoSuch.cfg", {}, "/srv/bbs/threx");
+      ADD_FAILURE() << "a missing configuration was read";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.what(),
+                "no configuration file NoSuch.cfg in directory /srv/bbs/threx, "
+                "given with -C" +
+                    c.after);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tobulletin

@@ -1,6 +1,7 @@
 #include "input/directory_scan.h"
 
 #include "base/run_failure.h"
+#include "input/excluded_players.h"
 #include "input/field_reader.h"
 #include "input/listing_command.h"
 #include "input/listing_formats.h"
@@ -24,14 +25,15 @@ std::unique_ptr<SequentialFile> openListing(FileSystem& files, const Interpreter
       throw;
     throw RunFailure("the COMSPEC interpreter " + program.path + " made no " +
                      FileName(kListingKind, path).described() + ": it must run the command " +
-                     std::string(kListingCommand));
+                     std::string(kListingCommand) + std::string(kWithoutComspec));
   }
 }
 
 }  // namespace
 
 void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
-                         const InterpreterProgram& program, PlayerTable& table) {
+                         const InterpreterProgram& program, PlayerTable& table,
+                         ExcludedPlayers& excluded) {
   const std::string path(kListingFile);
   // An interpreter that fails to write a listing must never leave an old one to be read as
   // this run's; every one of another letter case would be found in its place.
@@ -50,7 +52,9 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
     FieldReader reader(*listing, listed);
     ListingFormats formats;
     while (!reader.atEndOfData()) {
-      if (const auto stem = formats.stemOf(reader.readInputField())) {
+      // A player left out never enters the table, so no turn of the loop ever opens its file.
+      if (const auto stem = formats.stemOf(reader.readInputField());
+          stem && !excluded.leavesOut(*stem)) {
         Player& player = table.players.emplace_back();
         player.fileStem = ShortText<kStemWidth>::from(*stem);
       }
@@ -58,9 +62,11 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
     // Ten empty ranks from a listing whose players were all missed would pass for an empty
     // board; the listing is left for the sysop to look at.
     if (table.playerCount() == 0 && formats.metUnreadPlayerFile())
-      throw RunFailure("the format of " + listed.described() +
-                       " was not understood: it names .DAT files, but neither in dir's own "
-                       "form nor in cmd.exe's");
+      throw RunFailure(
+          "the format of " + listed.described() +
+          " was not understood: it names .DAT files, but neither in dir's own "
+          "form nor in cmd.exe's" +
+          (program.kind == InterpreterProgram::Kind::board ? std::string(kWithoutComspec) : ""));
   }
   files.removeFile(path, kListingKind);
 }

@@ -20,20 +20,26 @@ const std::string kTotals =
     "        2 file(s)          1,792 bytes\r\n"
     "                     12,345,678 bytes free\r\n";
 
-/// Scans a board whose interpreter writes `listing`; "!" ends the stems when the scan failed.
-std::vector<std::string> stemsOf(const std::string& listing) {
+/// Scans a board whose interpreter writes `listing`, leaving out `excluded`; "!" ends the stems
+/// when the scan failed.
+std::vector<std::string> stemsOf(const std::string& listing, ExcludedPlayers& excluded) {
   FakePlatform platform;
   platform.interpreter.onRun = [&] { platform.files.files["userlist.txt"] = listing; };
   PlayerTable table;
   std::vector<std::string> stems;
   try {
-    scanPlayerDirectory(platform.files, platform.interpreter, {"COMMAND"}, table);
+    scanPlayerDirectory(platform.files, platform.interpreter, {"COMMAND"}, table, excluded);
   } catch (const RunFailure&) {
     stems.push_back("!");
   }
   for (std::size_t n = table.playerCount(); n >= 1; --n)
     stems.insert(stems.begin(), std::string(table.players[n].fileStem.view()));
   return stems;
+}
+
+std::vector<std::string> stemsOf(const std::string& listing) {
+  ExcludedPlayers none;
+  return stemsOf(listing, none);
 }
 
 struct ScanCase {
@@ -135,6 +141,18 @@ TEST(DirectoryScan, RanksEveryPlayerOfALargeBoard) {
   EXPECT_EQ(stems.back(), "P599");
 }
 
+TEST(DirectoryScan, LeavesTheExcludedPlayersOutOfTheTableAndNotesWhichMatched) {
+  ExcludedPlayers excluded({"mara", "SYSOPX", "Ash"});
+  EXPECT_EQ(stemsOf(kHeading + "MARA     DAT           640 12-22-26  12:41p\r\n" +
+                        "KESTREL  DAT         1,152 12-22-26  12:41p\r\n" +
+                        "ASH      DAT           640 12-22-26  12:41p\r\n" + kTotals,
+                    excluded),
+            std::vector<std::string>{"KESTREL"});
+  std::vector<bool> matched;
+  for (const auto& exclusion : excluded.exclusions()) matched.push_back(exclusion.matched);
+  EXPECT_EQ(matched, (std::vector<bool>{true, false, true}));
+}
+
 TEST(DirectoryScan, RunsTheListingCommandThenReadsAndDeletesTheListing) {
   FakePlatform platform;
   std::multiset<std::string> removedOnStopWhileListing;
@@ -144,7 +162,8 @@ TEST(DirectoryScan, RunsTheListingCommandThenReadsAndDeletesTheListing) {
     removedOnStopWhileListing = platform.files.removedOnStop;
   };
   PlayerTable table;
-  scanPlayerDirectory(platform.files, platform.interpreter, {"/bin/command"}, table);
+  ExcludedPlayers none;
+  scanPlayerDirectory(platform.files, platform.interpreter, {"/bin/command"}, table, none);
   const std::vector<std::vector<std::string>> calls{
       {"/bin/command", "/C", "dir users\\*.dat >userlist.txt"}};
   EXPECT_EQ(platform.interpreter.calls, calls);
@@ -164,13 +183,15 @@ TEST(DirectoryScan, AnOldListingIsDeletedBeforeTheInterpreterStartsSoThatNoneIsR
   platform.files.files["userlist.txt"] = "GONE     DAT 1\r\n";
   platform.interpreter.onRun = [&] { platform.files.log.push_back("run"); };
   PlayerTable table;
+  ExcludedPlayers none;
   try {
-    scanPlayerDirectory(platform.files, platform.interpreter, {"cmd"}, table);
+    scanPlayerDirectory(platform.files, platform.interpreter, {"cmd"}, table, none);
     FAIL() << "a listing was read";
   } catch (const RunFailure& failure) {
     EXPECT_STREQ(failure.what(),
                  "the COMSPEC interpreter cmd made no listing file userlist.txt: it must run the "
-                 "command dir users\\*.dat >userlist.txt");
+                 "command dir users\\*.dat >userlist.txt; without COMSPEC, the run uses its own "
+                 "listing helper");
   }
   // The second look tells that the interpreter made none.
   const std::vector<std::string> log{"remove if present userlist.txt",

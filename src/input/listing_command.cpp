@@ -13,8 +13,10 @@ constexpr std::size_t kLongestCommand = 124;
 InterpreterProgram commandInterpreter(const std::vector<std::string>& environment,
                                       const std::string& listingHelper) {
   for (const std::string& entry : environment) {
-    if (entry.starts_with(kComspec))
-      return {entry.substr(kComspec.size()), InterpreterProgram::Kind::board};
+    if (!entry.starts_with(kComspec)) continue;
+    // An empty COMSPEC names no program, as an empty PATH names no directory to search.
+    if (entry.size() == kComspec.size()) break;
+    return {entry.substr(kComspec.size()), InterpreterProgram::Kind::board};
   }
   return {listingHelper, InterpreterProgram::Kind::listingHelper};
 }

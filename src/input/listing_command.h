@@ -10,7 +10,8 @@
 namespace tobulletin {
 
 /// The command interpreter: the board's own, named by the value of the first environment entry
-/// that begins exactly with "COMSPEC=", or `listingHelper` when there is none.
+/// that begins exactly with "COMSPEC=", or `listingHelper` when there is none or its value is
+/// empty.
 InterpreterProgram commandInterpreter(const std::vector<std::string>& environment,
                                       const std::string& listingHelper);
 

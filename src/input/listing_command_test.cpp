@@ -18,12 +18,12 @@ std::vector<std::string> chosen(const std::vector<std::string>& environment) {
 
 using Chosen = std::vector<std::string>;
 
-TEST(CommandInterpreter, TakesTheFirstEntryThatBeginsExactlyWithComspecOrElseTheHelper) {
+TEST(CommandInterpreter, TakesTheFirstEntryThatBeginsExactlyWithComspecOrElseOrWhenEmptyTheHelper) {
   EXPECT_EQ(
       chosen({"PATH=/bin", "comspec=/lower", "COMSPECX=/x", "COMSPEC=/first", "COMSPEC=/second"}),
       (Chosen{"/first", "board"}));
   EXPECT_EQ(chosen({"PATH=/bin", "comspec=/lower"}), (Chosen{"helper", "helper"}));
-  EXPECT_EQ(chosen({"COMSPEC="}), (Chosen{"", "board"}));
+  EXPECT_EQ(chosen({"COMSPEC=", "COMSPEC=/second"}), (Chosen{"helper", "helper"}));
 }
 
 TEST(RunListingCommand, PassesSlashCAndTheTextAndRefusesALongText) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/ascii_case.h"
+#include "input/excluded_players.h"
 
 namespace tobulletin {
 namespace {
@@ -23,6 +24,15 @@ void readPlayerRecord(const RecordPrefix& prefix, std::string_view path, Player&
   player.experience = readIntegerRecord(prefix, PlayerRecord::experience);
   player.level = readIntegerRecord(prefix, PlayerRecord::level);
   player.gold = readIntegerRecord(prefix, PlayerRecord::gold);
+}
+
+RunFailure unreadablePlayerFile(const RunFailure& failure, const Player& player) {
+  std::string cause = failure.what();
+  cause += "; move it out of ";
+  cause += kPlayerDirectory;
+  if (const std::string_view stem = player.fileStem.view(); isPlayerStem(stem))
+    cause += ", or give --exclude=" + std::string(stem);
+  return RunFailure(cause);
 }
 
 }  // namespace tobulletin

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "base/run_failure.h"
 #include "input/player_record.h"
 #include "model/player_table.h"
 #include "platform/files/file_system.h"
@@ -21,5 +22,9 @@ std::unique_ptr<PositionedFile> openPlayerFile(FileSystem& files, const Player& 
 /// `path` (empty for a file that has gone, whose prefix is empty). Throws RunFailure on a name
 /// length that does not fit its record.
 void readPlayerRecord(const RecordPrefix& prefix, std::string_view path, Player& player);
+
+/// The `failure` to read `player`'s open file, or to find its record's layout in it, with the
+/// way past it: one bad file must not stop every night's run.
+RunFailure unreadablePlayerFile(const RunFailure& failure, const Player& player);
 
 }  // namespace tobulletin

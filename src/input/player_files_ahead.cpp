@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/run_failure.h"
 #include "input/player_file.h"
 
 namespace tobulletin {
@@ -36,7 +37,7 @@ void PlayerFilesAhead::open(std::size_t player, Opened& slot) {
   try {
     std::unique_ptr<PositionedFile> file = openPlayerFile(files_, opened);
     if (!file) return readPlayerRecord(RecordPrefix(), "", opened);
-    if (record_.readFromMemory(*file)) return readPlayerRecord(record_, file->path(), opened);
+    if (readIfInMemory(*file, opened)) return;
     file->fetchAhead(0, RecordPrefix::kLength);
     slot.file = std::move(file);
   } catch (...) {
@@ -44,9 +45,23 @@ void PlayerFilesAhead::open(std::size_t player, Opened& slot) {
   }
 }
 
+bool PlayerFilesAhead::readIfInMemory(PositionedFile& file, Player& player) {
+  try {
+    if (!record_.readFromMemory(file)) return false;
+    readPlayerRecord(record_, file.path(), player);
+    return true;
+  } catch (const RunFailure& failure) {
+    throw unreadablePlayerFile(failure, player);
+  }
+}
+
 void PlayerFilesAhead::read(PositionedFile& file, Player& player) {
-  record_.readFrom(file);
-  readPlayerRecord(record_, file.path(), player);
+  try {
+    record_.readFrom(file);
+    readPlayerRecord(record_, file.path(), player);
+  } catch (const RunFailure& failure) {
+    throw unreadablePlayerFile(failure, player);
+  }
 }
 
 }  // namespace tobulletin

@@ -113,12 +113,18 @@ TEST_F(FilesAhead, AFailureFoundAheadIsThrownAtItsOwnTurn) {
   const struct {
     const char* name;
     bool directory;  // the fake fails its open, as a device might
+    bool cold;       // its record is read at its turn, not at its open
     std::string content;
     const char* cause;
   } cases[] = {
-      {"at the open", true, "", "cannot read player file P3.DAT: Is a directory"},
-      {"at the read that follows it", false, overlongName,
-       "name length 200 does not fit a record in player file P3.DAT"},
+      {"at the open", true, false, "", "cannot read player file P3.DAT: Is a directory"},
+      // A file opened that breaks the record layout is the one to leave out, and the cause says so.
+      {"at the read that follows it", false, false, overlongName,
+       "name length 200 does not fit a record in player file P3.DAT; move it out of users, or "
+       "give --exclude=P3"},
+      {"at the read at its turn", false, true, overlongName,
+       "name length 200 does not fit a record in player file P3.DAT; move it out of users, or "
+       "give --exclude=P3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,6 +135,7 @@ TEST_F(FilesAhead, AFailureFoundAheadIsThrownAtItsOwnTurn) {
     } else {
       files.files["P3.DAT"] = c.content;
     }
+    if (c.cold) files.notInMemory.insert("P3.DAT");
     PlayerFilesAhead ahead(files, table, 4);
     ahead.readNext();
     ahead.readNext();
@@ -139,7 +146,8 @@ TEST_F(FilesAhead, AFailureFoundAheadIsThrownAtItsOwnTurn) {
     } catch (const RunFailure& failure) {
       EXPECT_STREQ(failure.what(), c.cause);
     }
-    EXPECT_EQ(files.positionedOpen, 0u);  // player 4's was read at its open, and closed
+    // Player 4's was read at its open, and closed; a cold player 3's goes with the window.
+    EXPECT_EQ(files.positionedOpen, c.cold ? 1u : 0u);
   }
 }
 

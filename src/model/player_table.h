@@ -29,8 +29,6 @@ static_assert(sizeof(Player) == 34, "a player takes 34 bytes of the table");
 /// and no more at any size.
 struct PlayerTable {
   std::deque<Player> players{Player{}};
-  /// Players the sysop left out of the ranking who would have held a rank by their experience.
-  std::size_t excludedRankable = 0;
 
   std::size_t playerCount() const { return players.size() - 1; }
 };

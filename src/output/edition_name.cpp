@@ -1,6 +1,6 @@
 #include "output/edition_name.h"
 
-#include "output/cp437.h"
+#include "base/cp437.h"
 #include "output/shown_name.h"
 
 namespace tobulletin {

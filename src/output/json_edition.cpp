@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/cp437.h"
 #include "model/ranked_players.h"
-#include "output/cp437.h"
 #include "output/edition_name.h"
 
 namespace tobulletin {

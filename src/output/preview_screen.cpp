@@ -4,8 +4,8 @@
 #include <charconv>
 #include <vector>
 
+#include "base/cp437.h"
 #include "base/shown_bytes.h"
-#include "output/cp437.h"
 
 namespace tobulletin {
 namespace {

@@ -1,6 +1,6 @@
 #include "output/utf8_preview.h"
 
-#include "output/cp437.h"
+#include "base/cp437.h"
 
 namespace tobulletin {
 

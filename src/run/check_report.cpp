@@ -1,8 +1,9 @@
 #include "run/check_report.h"
 
+#include "base/cp437.h"
 #include "base/plain_text.h"
 #include "base/run_failure.h"
-#include "output/cp437.h"
+#include "input/player_file.h"
 #include "output/plain_bulletin.h"
 #include "output/print_channel.h"
 
@@ -39,7 +40,8 @@ void requireWritableOutputs(const std::vector<PlannedOutput>& outputs) {
 }
 
 void printCheckReport(Console& console, const std::vector<PlannedOutput>& outputs,
-                      const PlayerTable& table, const TopTenTable& topTen) {
+                      const ExcludedPlayers& excluded, const PlayerTable& table,
+                      const TopTenTable& topTen) {
   // Whole lines, never folded at 80 columns as the console's print rules would fold a long path.
   for (const PlannedOutput& output : outputs) {
     // The names come from the board's files, in its code page, and must not drive the sysop's
@@ -49,6 +51,13 @@ void printCheckReport(Console& console, const std::vector<PlannedOutput>& output
         plainText(cp437ToUtf8(asWritten.described() + " -> " + output.identity.foundPath + ": ")) +
         std::string(fate(output.identity)) + "\n");
   }
+  // A mistyped stem would leave its player ranked without a word; a run that writes files
+  // stays silent on it, since the player may have left the board.
+  for (const ExcludedPlayers::Exclusion& exclusion : excluded.exclusions())
+    console.write(
+        plainText(cp437ToUtf8("--exclude=" + exclusion.stem)) +
+        (exclusion.matched ? " leaves out a player file of " : " matches no player file of ") +
+        std::string(kPlayerDirectory) + "\n");
   console.write("\n");
   TerminalRows rows(console);
   writePlainBulletin(rows, table, topTen);

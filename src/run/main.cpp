@@ -14,6 +14,7 @@
 #include "platform/files/board_lock.h"
 #include "platform/files/drive_directory.h"
 #include "platform/files/posix_file_system.h"
+#include "platform/files/start_directory.h"
 #include "platform/process/board_owner.h"
 #include "platform/process/environment.h"
 #include "platform/process/memory_reserve.h"
@@ -39,8 +40,8 @@ constexpr const char* kUsage =
     "                           under DIR (repeatable), e.g. --drive=C:/srv/bbs\n"
     "      --html=FILE          also write the HTML edition of the top ten to FILE\n"
     "      --json=FILE          also write the JSON edition of the top ten to FILE\n"
-    "      --exclude=NAME       leave the player of NAME.DAT (any letter case) out of\n"
-    "                           the ranking; it is still read (repeatable)\n"
+    "      --exclude=NAME       leave out the player file NAME.DAT, in any letter\n"
+    "                           case: it is never opened or ranked (repeatable)\n"
     "  -n, --check              do all but write: show where each file would go,\n"
     "                           then the top ten; a failure shows its cause alone\n"
     "      --preview[=KIND]     write no file, but show the colour bulletin (or,\n"
@@ -89,21 +90,22 @@ int runProgram(int argc, char** argv, tobulletin::TerminalConsole& console) {
   if (options.version) return printInformation(console, kVersion);
 
   std::optional<PosixFileSystem> files;
-  SpawnInterpreter interpreter;
+  std::optional<SpawnInterpreter> interpreter;
   std::optional<BoardLock> lock;
   std::optional<PlatformServices> platform;
   return runSequence(options, console, [&]() -> PreparedRun {
     // First, so that the board's lock and every relative path are the board's.
-    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
-      failWithSystemError("cannot enter directory", options.directory + ", given with -C", errno);
+    if (!options.directory.empty()) enterStartDirectory(options.directory);
     for (const DriveMapping& drive : options.drives)
       requireDriveDirectory(drive.letter, drive.directory);
     // A console that has gone away (a closed pipe) must not end the job before its bulletins.
     signal(SIGPIPE, SIG_IGN);
     failWritesOverTheSizeLimit();
     stopCleanlyOnTermination(kProgramName);
-    files.emplace(workAsBoardOwner());
-    platform.emplace(PlatformServices{*files, console, interpreter, [&lock] { lock.emplace(); }});
+    const std::optional<RootTrust> trust = workAsBoardOwner();
+    files.emplace(trust);
+    interpreter.emplace(trust);
+    platform.emplace(PlatformServices{*files, console, *interpreter, [&lock] { lock.emplace(); }});
     return {{environmentEntries(), listingHelperPath()}, *platform};
   });
 }

@@ -2,15 +2,13 @@
 
 #include <getopt.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "base/ascii_case.h"
 #include "base/file_name.h"
 #include "base/host_path.h"
 #include "base/program_name.h"
-#include "ranking/excluded_players.h"
+#include "input/excluded_players.h"
 
 namespace tobulletin {
 namespace {
@@ -43,48 +41,45 @@ std::optional<RunMode> previewMode(const char* value) {
   return std::nullopt;
 }
 
-/// Holds what getopt_long writes to standard error while it lives, so that its message, in its
-/// own words, can be told as plain text like every other cause: an option may hold any byte.
-class GetoptMessage {
- public:
-  GetoptMessage() : capture_(open_memstream(&text_, &size_)) {
-    if (capture_ != nullptr) stderr = capture_;
-  }
-  ~GetoptMessage() {
-    restore();
-    std::free(text_);
-  }
-  GetoptMessage(const GetoptMessage&) = delete;
-  GetoptMessage& operator=(const GetoptMessage&) = delete;
+/// The option of `value` in the table; nullptr for none.
+const option* longOptionOf(int value) {
+  for (const option* entry = kLongOptions; entry->name != nullptr; ++entry)
+    if (entry->val == value) return entry;
+  return nullptr;
+}
 
-  /// The message without the program's name and the newline getopt_long gives it.
-  std::string take() {
-    restore();
-    std::string message = text_ != nullptr ? std::string(text_, size_) : std::string();
-    const std::string prefix = causeLine({});  // getopt_long begins as a cause line does
-    if (message.starts_with(prefix)) message.erase(0, prefix.size());
-    while (message.ends_with('\n')) message.pop_back();
-    return message;
+/// What is wrong when getopt_long, told to keep quiet, has refused an option, in the GNU C
+/// library's wording on every platform, since other libraries word it otherwise. `word` is the
+/// one before optind: a refused long option whole, or the word of a letter refused for want of
+/// its argument. optopt names the refused option by its value, 0 for none.
+std::string refusalOf(std::string_view word) {
+  if (optopt == 0) {  // a long option that names none of the table's, or more than one
+    const std::string_view name = word.substr(2, word.find('=') - 2);
+    std::string candidates;
+    int matches = 0;
+    for (const option* entry = kLongOptions; entry->name != nullptr; ++entry) {
+      if (!std::string_view(entry->name).starts_with(name)) continue;
+      candidates += std::string(" '--") + entry->name + "'";
+      ++matches;
+    }
+    if (matches < 2) return "unrecognized option '" + std::string(word) + "'";
+    return "option '" + std::string(word) + "' is ambiguous; possibilities:" + candidates;
   }
-
- private:
-  void restore() {
-    if (capture_ == nullptr) return;
-    stderr = saved_;
-    std::fclose(capture_);
-    capture_ = nullptr;
-  }
-
-  char* text_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* saved_ = stderr;
-  std::FILE* capture_;
-};
+  const option* longForm = longOptionOf(optopt);
+  if (longForm != nullptr && word.starts_with("--"))
+    return std::string("option '--") + longForm->name + "' " +
+           (longForm->has_arg == no_argument ? "doesn't allow an argument"
+                                             : "requires an argument");
+  const char letter = static_cast<char>(optopt);
+  if (letter != ':' && std::string_view(kShortOptions).find(letter) != std::string_view::npos)
+    return std::string("option requires an argument -- '") + letter + "'";
+  return std::string("invalid option -- '") + letter + "'";
+}
 
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words{kProgramName};  // how getopt_long's messages name the program
+  std::vector<std::string> words{kProgramName};  // getopt_long takes the program's name first
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -93,8 +88,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
   Options options;
   optind = 0;  // getopt keeps its place in globals; 0 starts it afresh
-  opterr = 1;  // its own messages, which name an ambiguous abbreviation's candidates
-  GetoptMessage getoptMessage;
+  opterr = 0;  // refusalOf words the refusals: an option may hold any byte
   for (;;) {
     const int found = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
     if (found == -1) break;
@@ -145,15 +139,18 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         options.mode = *mode;
         break;
       }
-      case kExclude:
-        if (!isPlayerStem(optarg))
+      case kExclude: {
+        const std::string_view stem = excludedStemOf(optarg);
+        if (!isPlayerStem(stem))
           return {std::nullopt, "invalid player '" + std::string(optarg) +
-                                    "' for '--exclude' (use the stem of a player's file: 1 to 8 "
-                                    "characters, no blank, dot or \"*+,/:;<=>?[\\]|)"};
-        options.excludedStems.emplace_back(optarg);
+                                    "' for '--exclude' (use the stem of a player's file, with or "
+                                    "without .DAT: 1 to 8 characters, no blank, dot or "
+                                    "\"*+,/:;<=>?[\\]|)"};
+        options.excludedStems.emplace_back(stem);
         break;
-      default:  // getopt_long has told what is wrong
-        return {std::nullopt, getoptMessage.take()};
+      }
+      default:  // getopt_long has refused the word before optind, or one letter of it
+        return {std::nullopt, refusalOf(argv[static_cast<std::size_t>(optind - 1)])};
     }
   }
   // An edition on a drive letter lies where the board's own paths on that drive do.

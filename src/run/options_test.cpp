@@ -46,8 +46,9 @@ TEST(CommandLine, AnEditionOnADriveNeedsItsMappingGivenAnywhere) {
 
 TEST(CommandLine, ExcludeIsRepeatedForEachPlayerLeftOut) {
   EXPECT_TRUE(parsed({"b.cfg"}).excludedStems.empty());
-  EXPECT_EQ(parsed({"--exclude=TEST", "b.cfg", "--exclude", "gone"}).excludedStems,
-            (std::vector<std::string>{"TEST", "gone"}));
+  EXPECT_EQ(
+      parsed({"--exclude=TEST", "b.cfg", "--exclude", "gone", "--exclude=Sysop.dat"}).excludedStems,
+      (std::vector<std::string>{"TEST", "gone", "Sysop"}));
 }
 
 TEST(CommandLine, ARunThatWritesNothingIsAskedForByMode) {
@@ -104,13 +105,12 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--drive=D:/mnt", "--json=c:/top.json", "b.cfg"},
        "the JSON edition c:/top.json is on drive C:, which no --drive option maps (give "
        "--drive=C:DIRECTORY)"},
-      {{"--exclude=KESTREL.DAT"},
-       "invalid player 'KESTREL.DAT' for '--exclude' (use the stem of "
-       "a player's file: 1 to 8 characters, no blank, dot or "
-       "\"*+,/:;<=>?[\\]|)"},
-      {{"--exclude="},
-       "invalid player '' for '--exclude' (use the stem of a player's file: 1 to "
-       "8 characters, no blank, dot or \"*+,/:;<=>?[\\]|)"},
+      {{"--exclude=KESTREL.TXT"},
+       "invalid player 'KESTREL.TXT' for '--exclude' (use the stem of a player's file, with or "
+       "without .DAT: 1 to 8 characters, no blank, dot or \"*+,/:;<=>?[\\]|)"},
+      {{"--exclude=.dat"},
+       "invalid player '.dat' for '--exclude' (use the stem of a player's file, with or without "
+       ".DAT: 1 to 8 characters, no blank, dot or \"*+,/:;<=>?[\\]|)"},
   };
   for (const auto& [arguments, error] : cases) EXPECT_EQ(usageErrorOf(arguments), error);
 }

@@ -5,7 +5,7 @@
 
 #include "input/player_files_ahead.h"
 #include "output/progress_line.h"
-#include "ranking/excluded_players.h"
+#include "ranking/top_ten.h"
 
 namespace tobulletin {
 namespace {
@@ -16,13 +16,13 @@ constexpr std::size_t kReadAhead = 128;
 
 }  // namespace
 
-void readPlayers(FileSystem& files, PlayerTable& table, TopTenTable& topTen, PrintChannel& progress,
-                 const ExcludedPlayers& excluded) {
+void readPlayers(FileSystem& files, PlayerTable& table, TopTenTable& topTen,
+                 PrintChannel& progress) {
   files.changeDirectory(std::string(kPlayerDirectory));
   PlayerFilesAhead ahead(files, table, std::min(kReadAhead, files.openFilesToSpare()));
   for (std::size_t n = 1; n <= table.playerCount(); ++n) {
     ahead.readNext();
-    offerUnlessExcluded(excluded, table, topTen, n);
+    offerPlayer(topTen, n, table.players[n].experience);
     printProgressLine(progress, n, table.players[n].experience);
   }
   files.returnToStart();

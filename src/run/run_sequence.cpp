@@ -9,7 +9,9 @@
 #include "base/run_failure.h"
 #include "input/configuration.h"
 #include "input/directory_scan.h"
+#include "input/excluded_players.h"
 #include "input/listing_command.h"
+#include "input/player_file.h"
 #include "model/bulletin_config.h"
 #include "model/player_table.h"
 #include "model/top_ten_table.h"
@@ -22,8 +24,8 @@
 #include "output/preview_screen.h"
 #include "output/silent_channel.h"
 #include "output/utf8_preview.h"
-#include "ranking/excluded_players.h"
 #include "run/check_report.h"
+#include "run/empty_board.h"
 #include "run/output_plan.h"
 #include "run/player_loop.h"
 
@@ -51,17 +53,10 @@ class BulletinRun {
   /// asks with it. Every failure throws and ends it.
   void runSteps() {
     readBoard();
-    switch (options_.mode) {
-      case RunMode::previewColour:
-        return previewBulletin(PlannedOutput::Kind::colourBulletin);
-      case RunMode::previewPlain:
-        return previewBulletin(PlannedOutput::Kind::plainBulletin);
-      case RunMode::check:
-        return reportCheck(plannedOutputs());
-      case RunMode::replace:
-        for (const PlannedOutput& output : plannedOutputs()) writeOutput(output);
-        return;
-    }
+    actByMode();
+    // Last, once the run has done its work, so that a failure keeps its one cause line.
+    if (const auto warning = emptyBoardWarning(players_, excluded_))
+      platform_.console.diagnose(causeLine(*warning));
   }
 
   /// The trap around a failure's cause where the run writes files: the bells and the message
@@ -95,14 +90,30 @@ class BulletinRun {
   }
 
  private:
+  /// What the mode asks of the read and ranked board.
+  void actByMode() {
+    switch (options_.mode) {
+      case RunMode::previewColour:
+        return previewBulletin(PlannedOutput::Kind::colourBulletin);
+      case RunMode::previewPlain:
+        return previewBulletin(PlannedOutput::Kind::plainBulletin);
+      case RunMode::check:
+        return reportCheck(plannedOutputs());
+      case RunMode::replace:
+        for (const PlannedOutput& output : plannedOutputs()) writeOutput(output);
+        return;
+    }
+  }
+
   /// The configuration, the listing of the player directory, then every player, ranked.
   void readBoard() {
     config_ = readConfiguration(platform_.files, writtenConfigurationPath(options_.commandTail),
-                                options_.drives);
+                                options_.drives, options_.directory);
     platform_.lockBoard();
     scanPlayerDirectory(platform_.files, platform_.interpreter,
-                        commandInterpreter(process_.environment, process_.listingHelper), players_);
-    readPlayers(platform_.files, players_, topTen_, progress_, excluded_);
+                        commandInterpreter(process_.environment, process_.listingHelper), players_,
+                        excluded_);
+    readPlayers(platform_.files, players_, topTen_, progress_);
   }
 
   /// Every file to write, found before any is written, so that no output destroys another.
@@ -159,7 +170,7 @@ class BulletinRun {
   /// Where a run would write, once all but the writing has gone well.
   void reportCheck(const std::vector<PlannedOutput>& outputs) {
     requireWritableOutputs(outputs);
-    printCheckReport(platform_.console, outputs, players_, topTen_);
+    printCheckReport(platform_.console, outputs, excluded_, players_, topTen_);
   }
 
   const Options& options_;
@@ -168,8 +179,8 @@ class BulletinRun {
   ConsoleChannel console_;
   bool writesFiles_;
   SilentChannel silent_;
-  PrintChannel& progress_;  // the progress lines: the console, or nowhere in a quiet run
-  const ExcludedPlayers excluded_;
+  PrintChannel& progress_;    // the progress lines: the console, or nowhere in a quiet run
+  ExcludedPlayers excluded_;  // which of them the listing named, once it is read
   BulletinConfig config_;
   PlayerTable players_;
   TopTenTable topTen_{};

@@ -6,9 +6,9 @@
 #include <new>
 #include <regex>
 
+#include "base/cp437.h"
 #include "base/run_failure.h"
 #include "output/colour_bulletin.h"
-#include "output/cp437.h"
 #include "output/plain_bulletin.h"
 #include "output/preview_screen.h"
 #include "support/boards.h"
@@ -162,6 +162,22 @@ TEST_F(BoardRun, AFailedBulletinIsDroppedAndAFailureWhileDroppingItIsReportedNot
   ASSERT_EQ(causes.size(), causesOfTheWrite.size() + 1);
   EXPECT_EQ(std::vector<std::string>(causes.begin(), causes.end() - 1), causesOfTheWrite);
   EXPECT_FALSE(platform.files.files.contains("TOP.ANS"));
+}
+
+TEST_F(BoardRun, AnEmptyBoardIsReportedOnceItsWorkIsDoneAndAFailureKeepsItsOneCause) {
+  platform.interpreter.onRun = [this] {
+    platform.files.files["userlist.txt"] = "File not found\r\n";
+  };
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(platform.console.diagnostics.size(), 1u);
+  EXPECT_TRUE(platform.console.diagnostics[0].starts_with(
+      "tobulletin: player directory users holds no player file"));
+  EXPECT_TRUE(platform.files.files.contains("TOP.ASC"));
+  platform.console.diagnostics.clear();
+  platform.files.failWrites = true;
+  EXPECT_EQ(run(), 1);
+  ASSERT_EQ(platform.console.diagnostics.size(), 1u);
+  EXPECT_NE(platform.console.diagnostics[0].find("cannot write"), std::string::npos);
 }
 
 const std::vector<testing::PlayerData> kPlayers{{"Kestrel", 1234, 12, 250}, {"Mara", -40, 3, 0}};

@@ -43,7 +43,10 @@ TEST_F(OddBoard, AFifoOrADeviceNamedLikeAPlayerFileEndsTheRunAtOnce) {
   const ProgramResult fifo = run();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(fifo.out, "Processing User Number 1 with 5 experience.\r\n" + kTrapOutput);
-  EXPECT_EQ(fifo.err, "tobulletin: cannot read player file users/X.DAT: not a regular file\n");
+  const std::string cause =
+      "tobulletin: cannot read player file users/X.DAT: not a regular file; move it out of "
+      "users, or give --exclude=X\n";
+  EXPECT_EQ(fifo.err, cause);
   EXPECT_EQ(fifo.status, 1);
   EXPECT_FALSE(board.exists("TOPTEN.ANS"));
 
@@ -52,7 +55,7 @@ TEST_F(OddBoard, AFifoOrADeviceNamedLikeAPlayerFileEndsTheRunAtOnce) {
   std::filesystem::remove(board.root() / "users/X.DAT");
   ASSERT_EQ(mknod((board.root() / "users/X.DAT").c_str(), S_IFCHR | 0600, makedev(4, 64)), 0);
   const ProgramResult device = run();
-  EXPECT_EQ(device.err, "tobulletin: cannot read player file users/X.DAT: not a regular file\n");
+  EXPECT_EQ(device.err, cause);
   EXPECT_EQ(device.status, 1);
 }
 
@@ -114,7 +117,8 @@ TEST_F(OddBoard, ACauseNamesFilesAsTheUserWroteThemOrAsTheyStandOnDisk) {
   const ProgramResult badPlayer =
       board.run(TOBULLETIN_PROGRAM, {.arguments = {"t.cfg"}, .input = "k"});
   EXPECT_EQ(badPlayer.err,
-            "tobulletin: name length 300 does not fit a record in player file users/old.dat\n");
+            "tobulletin: name length 300 does not fit a record in player file users/old.dat; "
+            "move it out of users, or give --exclude=OLD\n");
   EXPECT_EQ(badPlayer.status, 1);
 }
 

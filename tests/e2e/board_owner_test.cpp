@@ -194,10 +194,11 @@ TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMa
   const std::string started = startedIn();
   const std::string nobodysWays =
       kRootAlone + "let the account that writes the board own it (chown -R nobody " + started +
-      "), or run the job as nobody (User=nobody in its unit, or runuser -u nobody --)";
+      "), or run the job as nobody (runuser -u nobody --, or User=nobody in its unit)";
   // A group, or every account, is no account to hand the board to.
   const std::string anyAccount =
-      ", or run the job as the account that writes the board (User= in its unit, or runuser -u)";
+      ", or run the job as the account that writes the board (runuser -u ACCOUNT --, or User= in "
+      "its unit)";
   const struct {
     const char* what;
     std::function<void()> open;  // what another account is given

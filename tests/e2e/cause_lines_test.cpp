@@ -87,13 +87,10 @@ const std::string kEscapesShown = "\\033]0;owned\\007\\033[2J";
 INSTANTIATE_TEST_SUITE_P(
     Failures, Cause,
     ::testing::Values(
-        failure("EmptyComspecIsNamedAsComspec", {}, {"bulletin.cfg"},
-                "cannot start command interpreter named by COMSPEC \"\": No such file or "
-                "directory",
-                {{"COMSPEC", ""}}),
-        failure("AComspecThatMakesNoListingIsNamed", {}, {"bulletin.cfg"},
+        failure("AComspecThatMakesNoListingIsNamedWithTheWayPastIt", {}, {"bulletin.cfg"},
                 "the COMSPEC interpreter /bin/true made no listing file userlist.txt: it must run "
-                "the command dir users\\*.dat >userlist.txt",
+                "the command dir users\\*.dat >userlist.txt; without COMSPEC, the run uses its "
+                "own listing helper",
                 {{"COMSPEC", "/bin/true"}}),
         failure("TheStartDirectoryAsABulletinIsNamedDot", ".\r\nTOPTEN.ASC\r\n", {"bulletin.cfg"},
                 "cannot create colour bulletin .: Is a directory"),

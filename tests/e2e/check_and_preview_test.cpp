@@ -5,9 +5,9 @@
 
 #include <regex>
 
+#include "base/cp437.h"
 #include "e2e/board.h"
 #include "output/colour_bulletin.h"
-#include "output/cp437.h"
 #include "output/plain_bulletin.h"
 #include "support/boards.h"
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "base/cp437.h"
 #include "e2e/board.h"
 #include "output/colour_bulletin.h"
-#include "output/cp437.h"
 #include "support/boards.h"
 
 namespace tobulletin::testing {

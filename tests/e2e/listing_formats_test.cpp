@@ -107,7 +107,8 @@ TEST(ListingRun, DatNamesInNoFormatEndTheRunNamingTheListing) {
   EXPECT_EQ(result.out, kTrapOutput);
   EXPECT_EQ(result.err,
             "tobulletin: the format of listing file userlist.txt was not understood: it names "
-            ".DAT files, but neither in dir's own form nor in cmd.exe's\n");
+            ".DAT files, but neither in dir's own form nor in cmd.exe's; without COMSPEC, the run "
+            "uses its own listing helper\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(board.read("userlist.txt"), listing);
   EXPECT_FALSE(board.exists("TOPTEN.ANS"));

@@ -73,6 +73,21 @@ TEST_F(OptionsBoard, DirectoryStartsTheRunInTheBoardFromAnywhere) {
   EXPECT_TRUE(elsewhere.snapshot().empty());
 }
 
+TEST_F(OptionsBoard, AConfigurationMissingInTheDirectoryGivenWithCNamesWhatStandsThere) {
+  configure("bulletin.cfg", "TOPTEN.ANS", "TOPTEN.ASC");
+  board.write("Threx.Cfg", "");
+  board.write("notes.txt", "");
+  const Board elsewhere;
+  const std::string root = board.root().string();
+  const ProgramResult result =
+      elsewhere.run(TOBULLETIN_PROGRAM, {.arguments = {"-C", root, "NOSUCH.CFG"}, .input = "k"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tobulletin: no configuration file NOSUCH.CFG in directory " + root +
+                            ", given with -C: the configuration files there are Threx.Cfg, "
+                            "bulletin.cfg\n");
+  EXPECT_FALSE(board.exists(kLockFile));
+}
+
 TEST_F(OptionsBoard, ADirectoryThatCannotBeEnteredFailsWithItsCause) {
   const Board elsewhere;
   const std::string missing = (board.root() / "no-such-board").string();

@@ -1,8 +1,10 @@
 // Finding, reading and ranking the players, as a run on a real board does it.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "base/ascii_case.h"
 #include "e2e/board.h"
 #include "support/boards.h"
 
@@ -73,7 +75,9 @@ TEST(PlayerRun, ADirectoryNamedLikeAPlayerFileEndsTheRunBeforeItsProgressLine) {
   std::filesystem::create_directory(listed.board.root() / "users/X.DAT");
   const ProgramResult result = listed.run();
   EXPECT_EQ(result.out, "Processing User Number 1 with 5 experience.\r\n" + kTrapOutput);
-  EXPECT_EQ(result.err, "tobulletin: cannot read player file users/X.DAT: Is a directory\n");
+  EXPECT_EQ(result.err,
+            "tobulletin: cannot read player file users/X.DAT: Is a directory; move it out of "
+            "users, or give --exclude=X\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_FALSE(listed.board.exists("TOPTEN.ANS"));
   EXPECT_FALSE(listed.board.exists("TOPTEN.ASC"));
@@ -100,7 +104,7 @@ TEST(PlayerRun, AnInterpreterThatCannotBeStartedEndsTheRun) {
   EXPECT_EQ(result.out, kTrapOutput);
   EXPECT_EQ(result.err,
             "tobulletin: cannot start command interpreter named by COMSPEC \"/no/such\": No such "
-            "file or directory\n");
+            "file or directory; without COMSPEC, the run uses its own listing helper\n");
   EXPECT_EQ(result.status, 1);
 }
 
@@ -188,51 +192,141 @@ TEST(PlayerRun, TheBoardsPathNeverChangesThePlayersOrTheirRanks) {
   EXPECT_EQ(runIn("bbs,\"node 2"), expected);
 }
 
-TEST(PlayerRun, AnExcludedPlayerIsReadAndShownButTakesNoRank) {
-  ListedBoard listed(listingEntry("KESTREL") + listingEntry("TESTCHAR") + listingEntry("MARA"));
-  listed.board.write("users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
-  listed.board.write("users/TESTCHAR.DAT", playerFile({"Sysop's test", 9999, 99, 1}));
-  listed.board.write("users/MARA.DAT", playerFile({"Mara Quill", 900, 3, 0}));
-  const auto runWith = [&](std::vector<std::string> options) {
+/// A board whose users holds Alba and Mara and, between them in the listing, INFO.DAT, a line of
+/// text that the run cannot read as a player's record.
+class BoardWithATextFile {
+ public:
+  BoardWithATextFile() {
+    board.write("bulletin.cfg", kConfiguration);
+    board.write("users/ALBA.DAT", playerFile({"Alba", 900, 2, 2}));
+    board.write("users/INFO.DAT", "Players live here.\r\n");  // name length 0x6c50
+    board.write("users/MARA.DAT", playerFile({"Mara Quill", 1234, 3, 0}));
+  }
+  /// A run with the listing helper, traced for its opens where strace can trace it.
+  ProgramResult run(std::vector<std::string> options) const {
     options.insert(options.end(), {"--json=top.json", "bulletin.cfg"});
-    return listed.board.run(
-        TOBULLETIN_PROGRAM,
-        {.arguments = options, .input = "k", .environment = {{"COMSPEC", listed.interpreter}}});
-  };
-  const std::string progress =
-      "Processing User Number 1 with 1234 experience.\r\n"
-      "Processing User Number 2 with 9999 experience.\r\n"
-      "Processing User Number 3 with 900 experience.\r\n";
+    if (!canTrace()) return board.run(TOBULLETIN_PROGRAM, {.arguments = options, .input = "k"});
+    std::vector<std::string> traced{
+        "-f", "-qq", "-o", trace(), "-e", "trace=openat,open", TOBULLETIN_PROGRAM};
+    traced.insert(traced.end(), options.begin(), options.end());
+    return board.run(
+        kStrace,
+        {.arguments = traced, .input = "k", .environment = {{"LSAN_OPTIONS", "detect_leaks=0"}}});
+  }
+  /// Whether the traced run, or its listing helper, opened the text file by any letter case.
+  bool openedTheTextFile() const {
+    std::ifstream lines(trace());
+    for (std::string line; std::getline(lines, line);)
+      if (asciiUpper(line).find("INFO.DAT") != std::string::npos) return true;
+    return false;
+  }
+  std::string trace() const { return (board.root() / "opens.trace").string(); }
 
-  // A valid name that matches no player changes nothing: the player may have been deleted.
-  ASSERT_EQ(runWith({"--exclude=DELETED"}).out, progress);
-  const std::string withAll = listed.board.read("TOPTEN.ASC");
-  EXPECT_EQ(nlohmann::json::parse(listed.board.read("top.json"))["ranked"], 3);
+  Board board;
+};
 
-  const ProgramResult result = runWith({"--exclude=testchar", "--exclude=GONE"});
+TEST(PlayerRun, AFileThatIsNoPlayerRecordNamesTheWayPastIt) {
+  const BoardWithATextFile text;
+  const ProgramResult result = text.run({});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "Processing User Number 1 with 900 experience.\r\n" + kTrapOutput);
+  EXPECT_EQ(result.err,
+            "tobulletin: name length 27728 does not fit a record in player file users/INFO.DAT; "
+            "move it out of users, or give --exclude=INFO\n");
+  EXPECT_FALSE(text.board.exists("TOPTEN.ASC"));
+  if (canTrace()) {
+    EXPECT_TRUE(text.openedTheTextFile());  // the trace sees an open of it
+  }
+}
+
+TEST(PlayerRun, AnExcludedPlayerFileIsNeverOpenedShownRankedOrCounted) {
+  for (const char* exclude : {"--exclude=INFO", "--exclude=info.dat", "--exclude=Info.Dat"}) {
+    SCOPED_TRACE(exclude);
+    const BoardWithATextFile text;
+    const ProgramResult result = text.run({exclude, "--exclude=SYSOPX"});
+    EXPECT_EQ(result.status, 0);
+    // The progress numbers close up, and a run that writes says nothing of its exclusions.
+    EXPECT_EQ(result.out,
+              "Processing User Number 1 with 900 experience.\r\n"
+              "Processing User Number 2 with 1234 experience.\r\n");
+    EXPECT_EQ(result.err, "");
+    const std::string plain = text.board.read("TOPTEN.ASC");
+    EXPECT_NE(plain.find("1. Mara Quill"), std::string::npos);
+    EXPECT_NE(plain.find("2. Alba"), std::string::npos);
+    const auto edition = nlohmann::json::parse(text.board.read("top.json"));
+    EXPECT_EQ(edition["players"], 2);
+    EXPECT_EQ(edition["ranked"], 2);
+    if (canTrace()) {
+      EXPECT_FALSE(text.openedTheTextFile());
+    }
+  }
+}
+
+TEST(PlayerRun, ACheckTellsOfEachExclusionWhetherItLeftOutAPlayerFile) {
+  const BoardWithATextFile text;
+  const ProgramResult result = text.board.run(
+      TOBULLETIN_PROGRAM,
+      {.arguments = {"--check", "--exclude=INFO.DAT", "--exclude=SYSOPX", "bulletin.cfg"},
+       .input = ""});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, progress);  // still read, and still shown
-  const std::string plain = listed.board.read("TOPTEN.ASC");
-  EXPECT_NE(withAll.find("1. Sysop's test"), std::string::npos);
-  EXPECT_EQ(plain.find("Sysop's test"), std::string::npos);
-  EXPECT_NE(plain.find("1. Kestrel"), std::string::npos);
-  EXPECT_NE(plain.find("2. Mara Quill"), std::string::npos);
-  const auto edition = nlohmann::json::parse(listed.board.read("top.json"));
-  EXPECT_EQ(edition["players"], 3);
-  EXPECT_EQ(edition["ranked"], 2);
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find(": would be created\n"
+                            "--exclude=INFO leaves out a player file of users\n"
+                            "--exclude=SYSOPX matches no player file of users\n"
+                            "\n"),
+            std::string::npos)
+      << result.out;
+}
+
+TEST(PlayerRun, ABoardWithNoPlayerIsWrittenAndSaidSoOnStandardError) {
+  const std::string none =
+      "tobulletin: player directory users holds no player file (*.DAT), so the bulletins rank "
+      "nobody: see that the game's player files are there\n";
+  const std::string allLeftOut =
+      "tobulletin: player directory users holds no player file but those left out with "
+      "--exclude, so the bulletins rank nobody\n";
+  const struct {
+    std::vector<std::string> options;
+    bool writes;
+    std::string err;
+  } cases[] = {
+      {{}, true, none},
+      {{"-q"}, true, none},  // the line is for cron's mail, which a quiet run must still get
+      {{"--check"}, false, none},
+      {{"--exclude=ALBA"}, true, allLeftOut},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "" : c.options[0]);
+    Board board;
+    board.write("bulletin.cfg", kConfiguration);
+    std::filesystem::create_directory(board.root() / "users");
+    if (c.err == allLeftOut) board.write("users/ALBA.DAT", playerFile({"Alba", 900, 2, 2}));
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back("bulletin.cfg");
+    const ProgramResult result =
+        board.run(TOBULLETIN_PROGRAM, {.arguments = arguments, .input = "k"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(board.exists("TOPTEN.ANS"), c.writes);
+    if (c.writes) {
+      EXPECT_NE(board.read("TOPTEN.ASC").find("10."), std::string::npos);
+      EXPECT_EQ(result.out.find("Processing"), std::string::npos);
+    }
+  }
 }
 
 TEST(PlayerRun, AnExcludeThatCannotNameAPlayerFileIsAUsageError) {
   ListedBoard listed(listingEntry("KESTREL"));
   const auto before = listed.board.snapshot();
-  for (const char* name : {"", "TOOLONGNAME", "KESTREL.DAT", "A*", "A B"}) {
+  for (const char* name : {"", "TOOLONGNAME", "KESTREL.TXT", "A*", "A B", ".DAT"}) {
     const ProgramResult result = listed.board.run(
         TOBULLETIN_PROGRAM, {.arguments = {std::string("--exclude=") + name, "bulletin.cfg"}});
     EXPECT_EQ(result.status, 2) << name;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "tobulletin: invalid player '" + std::string(name) +
-                              "' for '--exclude' (use the stem of a player's file: 1 to 8 "
-                              "characters, no blank, dot or \"*+,/:;<=>?[\\]|)\n"
+                              "' for '--exclude' (use the stem of a player's file, with or "
+                              "without .DAT: 1 to 8 characters, no blank, dot or "
+                              "\"*+,/:;<=>?[\\]|)\n"
                               "Try 'tobulletin --help' for more information.\n");
   }
   EXPECT_EQ(listed.board.snapshot(), before);

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "e2e/board.h"
+#include "e2e/machine_settings.h"
 #include "e2e/owned_board.h"
 #include "support/boards.h"
 
@@ -31,6 +32,9 @@ namespace fs = std::filesystem;
 
 const std::string kRootAlone =
     ", and a run started as root takes its orders only from what root alone may change: ";
+// What is never handed over, a directory above the board, is left to a run as its account.
+const std::string kRunAsNobody =
+    "run the job as nobody (runuser -u nobody --, or User=nobody in its unit)";
 
 std::string readWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -184,17 +188,17 @@ class UnprotectedHardLinks : public OwnedBoard {
   void SetUp() override {
     OwnedBoard::SetUp();
     if (IsSkipped()) return;
-    saved_ = readWhole(kSetting);
-    if (saved_.empty() || !(std::ofstream(kSetting) << saved_))
-      GTEST_SKIP() << "needs a writable " << kSetting;
+    if (!MachineSettings::canChange(kSetting)) GTEST_SKIP() << "needs a writable " << kSetting;
   }
-  void TearDown() override {
-    if (!saved_.empty()) std::ofstream(kSetting) << saved_;
+  void protect(bool on) {
+    if (on)
+      settings_.restore(kSetting);
+    else
+      settings_.change(kSetting, "0\n");
   }
-  void protect(bool on) const { std::ofstream(kSetting) << (on ? saved_ : "0\n"); }
 
  private:
-  std::string saved_;
+  MachineSettings settings_;
 };
 
 /// As nobody, for as long as it lives: links `victim` in as `bait` beside the FIFO `target`,
@@ -274,9 +278,6 @@ TEST_F(OwnedBoard, ARootRunRefusesABoardThatAnotherAccountCouldChangeOnItsWay) {
   fs::permissions(elsewhere.root(), fs::perms(0755));
   const std::string away = fs::canonical(elsewhere.root()).string();
   const std::string nobodys = " belongs to nobody (owner nobody, group nogroup, mode 0755)";
-  // A directory above the board is never handed over: the job runs as its account instead.
-  const std::string runAsNobody =
-      "run the job as nobody (User=nobody in its unit, or runuser -u nobody --)";
   const struct {
     const char* what;
     std::function<std::vector<std::string>()> lay;  // the board's layout; the run's arguments
@@ -295,7 +296,7 @@ TEST_F(OwnedBoard, ARootRunRefusesABoardThatAnotherAccountCouldChangeOnItsWay) {
                 " may be written by group users (owner nobody, group users, mode 2775), and a "
                 "run started as root takes its orders only from what root and nobody alone may "
                 "change: let no other account write it (chmod go-w " +
-                startedIn() + "), or " + runAsNobody;
+                startedIn() + "), or " + kRunAsNobody;
        }},
       {"a board of root's below a directory of nobody's",
        [&]() -> std::vector<std::string> {
@@ -303,14 +304,14 @@ TEST_F(OwnedBoard, ARootRunRefusesABoardThatAnotherAccountCouldChangeOnItsWay) {
          fs::copy(board.root(), elsewhere.root() / "threx", fs::copy_options::recursive);
          return {"-C", (elsewhere.root() / "threx").string(), "bulletin.cfg"};
        },
-       false, [&] { return "directory " + away + nobodys + kRootAlone + runAsNobody; }},
+       false, [&] { return "directory " + away + nobodys + kRootAlone + kRunAsNobody; }},
       {"a drive whose top is nobody's",
        [&]() -> std::vector<std::string> {
          handTo(0, 0);
          elsewhere.write("threx/BULLETIN.CFG", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n");
          return {"--drive=C:" + elsewhere.root().string(), "C:\\THREX\\BULLETIN.CFG"};
        },
-       true, [&] { return "directory " + away + nobodys + kRootAlone + runAsNobody; }},
+       true, [&] { return "directory " + away + nobodys + kRootAlone + kRunAsNobody; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -361,8 +362,7 @@ TEST(RootStartedOutsideTheBoard, IsToldToStartInTheBoardsDirectory) {
     EXPECT_EQ(refused.err, "tobulletin: configuration file " + configuration +
                                " belongs to nobody (owner nobody, group nogroup, mode 0644)" +
                                kRootAlone + "start the run in the board's directory (-C " + threx +
-                               "), or run the job as nobody (User=nobody in its unit, or "
-                               "runuser -u nobody --)\n");
+                               "), or " + kRunAsNobody + "\n");
     EXPECT_EQ(refused.status, 1);
     // The way on it names is one.
     const ProgramResult started = runIn(start.start, {"-C", threx, configuration});

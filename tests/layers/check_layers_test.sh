@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plants one #include in a copy of the tree and runs the layering check on the copy: an include
-# that runs down the layers passes, one that runs up or across fails and names the planted line.
+# that runs down the layers passes, one that runs up or across, or one of the POSIX implementation
+# from outside it and the factory, fails and names the planted line.
 set -euo pipefail
 source_dir=$1
 copy=$(mktemp -d)
@@ -21,8 +22,13 @@ cases=(
   "src/model/planted.h|#include \"base/file_name.h\"|0"
   "src/output/planted.h|#include \"ranking/top_ten.h\"|0"
   "src/run/planted.cpp|#include \"output/progress_line.h\"|0"
-  "src/shell/planted.cpp|#include \"output/cp437.h\"|0"
+  "src/shell/planted.cpp|#include \"output/shown_name.h\"|0"
   "src/input/planted_test.cpp|#include \"run/player_loop.h\"|0"
+  "src/input/planted.cpp|#include \"platform/posix/posix_file_system.h\"|1"
+  "src/platform/files/planted.h|#include <platform/posix/posix_file_system.h>|1"
+  "src/run/main.cpp|#include \"platform/posix/posix_file_system.h\"|1"
+  "src/platform/posix/planted.cpp|#include \"platform/posix/posix_file_system.h\"|0"
+  "src/platform/platform_factory.cpp|#include \"platform/posix/posix_file_system.h\"|0"
 )
 
 failures=0
@@ -31,6 +37,7 @@ for entry in "${cases[@]}"; do
   rm -rf "$copy/tree"
   mkdir -p "$copy/tree"
   cp -r "$source_dir/src" "$source_dir/.ci" "$copy/tree/"
+  mkdir -p "$(dirname "$copy/tree/$file")"
   printf '#pragma once\n\n%s\n' "$line" >"$copy/tree/$file"
   got=0
   bash "$copy/tree/.ci/check-layers" 2>"$copy/said" || got=1

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/cp437.h"
 #include "model/player_table.h"
 #include "model/top_ten_table.h"
 #include "output/colour_bulletin.h"
-#include "output/cp437.h"
 #include "support/string_channel.h"
 
 namespace tobulletin::testing {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "e2e/board.h"
-#include "output/cp437.h"
 #include "support/boards.h"
 
 namespace tobulletin::testing {

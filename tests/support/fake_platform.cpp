@@ -195,6 +195,21 @@ void FakeFileSystem::returnToStart() {
   currentDirectory.clear();
 }
 
+std::vector<std::string> FakeFileSystem::directoryNames(const std::string& path) {
+  const std::string directory = path == "." ? currentDirectory : fullPath(path);
+  const std::string prefix = directory.empty() ? "" : directory + "/";
+  std::vector<std::string> names;
+  const auto addIfBelow = [&](const std::string& entry) {
+    if (entry.size() > prefix.size() && entry.starts_with(prefix) &&
+        entry.find('/', prefix.size()) == std::string::npos)
+      names.push_back(entry.substr(prefix.size()));
+  };
+  for (const auto& [file, bytes] : files) addIfBelow(file);
+  for (const std::string& below : directories) addIfBelow(below);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void FakeInterpreter::run(const InterpreterProgram& program,
                           const std::vector<std::string>& arguments,
                           const std::function<void()>& meanwhile) {

@@ -98,6 +98,8 @@ class FakeFileSystem : public FileSystem {
   /// Logged as "names ahead PATH"; the fake looks no names up.
   void readNamesAhead(const std::string& path) override { log.push_back("names ahead " + path); }
   void returnToStart() override;
+  /// The last names of the files and directories just below `path`, in order.
+  std::vector<std::string> directoryNames(const std::string& path) override;
   std::size_t openFilesToSpare() override { return filesToSpare; }
 
   std::string fullPath(const std::string& path) const;

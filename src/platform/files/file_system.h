@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/file_name.h"
 
@@ -131,6 +132,9 @@ class FileSystem {
   /// into it, while the run waits on something else. It fails nothing: a directory that cannot
   /// be entered or listed fails where the run enters it or looks a name up there.
   virtual void readNamesAhead(const std::string& path) = 0;
+  /// The names in the directory `path` (".": the current one) as they stand on disk, for a cause
+  /// that offers them. It fails nothing: a directory that cannot be listed has no names here.
+  virtual std::vector<std::string> directoryNames(const std::string& path) = 0;
   /// How many files the run may hold open at once, besides the few of its own that any run
   /// holds, within the process's limit on open files.
   virtual std::size_t openFilesToSpare() = 0;

@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <vector>
@@ -35,10 +36,18 @@ bool isSingleName(std::string_view path) {
 void Walk::moveTo(FileDescriptor fd) {
   owned = std::move(fd);
   directory = owned.get();
+  struct stat status;
+  // A directory whose status cannot be read is judged as one every account may write.
+  if (fstat(directory, &status) != 0) status.st_mode = S_ISVTX | S_IWOTH;
+  share = SharedDirectory::of(status);
+  heldOwner = status.st_uid;
 }
 
-PathWalker::PathWalker(bool rootRule, DirectoryKey current)
-    : rootRule_(rootRule), currentKey_(current) {}
+PathWalker::PathWalker(bool rootRule, const struct stat& current)
+    : rootRule_(rootRule),
+      runAs_(geteuid()),
+      currentKey_{current.st_dev, current.st_ino},
+      currentShare_(SharedDirectory::of(current)) {}
 
 bool PathWalker::ChangeTimes::operator==(const ChangeTimes& other) const {
   const auto same = [](const timespec& a, const timespec& b) {
@@ -47,8 +56,10 @@ bool PathWalker::ChangeTimes::operator==(const ChangeTimes& other) const {
   return same(modified, other.modified) && same(changed, other.changed);
 }
 
-void PathWalker::changedDirectory(DirectoryKey key, std::string shown) {
+void PathWalker::changedDirectory(const struct stat& status, std::string shown) {
+  const DirectoryKey key{status.st_dev, status.st_ino};
   currentKey_ = key;
+  currentShare_ = SharedDirectory::of(status);
   shownCurrent_ = std::move(shown);
   // Names read ahead stand only for a directory unchanged since: one that has had a name made
   // or removed meanwhile is read again at its first lookup.
@@ -68,7 +79,23 @@ void PathWalker::readNamesOf(int directory) {
 }
 
 bool PathWalker::systemMayFollow(const Walk& walk) const {
-  return !rootRule_ || linuxOnly::isInProc(walk.directory);
+  return !checksLinks(walk) || linuxOnly::isInProc(walk.directory);
+}
+
+void PathWalker::refuseInPlace(const Walk& walk, const struct stat& status,
+                               const FileName& file) const {
+  if (S_ISCHR(status.st_mode) && status.st_rdev != makedev(1, 3))
+    throw RunFailure("cannot create " + file.described() + ": it is a terminal or a line (device " +
+                     std::to_string(major(status.st_rdev)) + "," +
+                     std::to_string(minor(status.st_rdev)) +
+                     "), which the run never opens to write in place: name a file for it, or "
+                     "/dev/null to write none");
+  if (S_ISFIFO(status.st_mode) && !walk.share.trusts(status.st_uid, runAs_))
+    throw RunFailure("cannot create " + file.described() + ": that FIFO belongs to " +
+                     userName(status.st_uid) + ", in directory " + absolutePathOf(walk.directory) +
+                     ", which others may write and which is sticky, and the run writes a "
+                     "FIFO there only where it or the directory's owner owns it: name a file "
+                     "elsewhere for it");
 }
 
 int PathWalker::statusIn(int directory, const char* name, struct stat& status) const {
@@ -113,6 +140,7 @@ Walk PathWalker::startWalk(const std::string& path, const FileName& file,
     walk.shown = "/";
   } else {
     walk.shown = shownCurrent_;
+    walk.share = currentShare_;
   }
   walk.pending = namesOf(path, true);
   return walk;
@@ -120,10 +148,11 @@ Walk PathWalker::startWalk(const std::string& path, const FileName& file,
 
 Step PathWalker::enter(Walk& walk) {
   const WalkName& name = walk.pending.front();
-  int fd = onNextName(walk, [this](int directory, const char* entry) {
-    return openat(directory, entry, linuxOnly::kDirectoryHandle | (rootRule_ ? O_NOFOLLOW : 0));
+  const bool checks = checksLinks(walk);
+  int fd = onNextName(walk, [checks](int directory, const char* entry) {
+    return openat(directory, entry, linuxOnly::kDirectoryHandle | (checks ? O_NOFOLLOW : 0));
   });
-  if (fd < 0 && rootRule_ && (errno == ENOTDIR || errno == ELOOP)) {
+  if (fd < 0 && checks && (errno == ENOTDIR || errno == ELOOP)) {
     if (!linuxOnly::isInProc(walk.directory)) return Step::followOrNoDirectory;
     fd = openat(walk.directory, walk.found.c_str(), linuxOnly::kDirectoryHandle);
   }
@@ -134,9 +163,25 @@ Step PathWalker::enter(Walk& walk) {
     fail(walk, errno);
   }
   walk.moveTo(FileDescriptor(fd));
+  keepBonds(walk, name);
   if (name.shown) walk.shown = joinPath(walk.shown, walk.found);
   walk.pending.pop_front();
   return Step::done;
+}
+
+void PathWalker::keepBonds(const Walk& walk, const WalkName& name) const {
+  for (const LinkBond& bond : name.bonds) {
+    if (walk.heldOwner == bond.owner) continue;
+    const std::string owner = userName(bond.owner);
+    throw RunFailure(std::string(walk.policy.operation) + " " + writtenName(walk).described() +
+                     ": symbolic link " + bond.link + " belongs to " + owner + " but leads to " +
+                     absolutePathOf(walk.directory) + ", which belongs to " +
+                     userName(walk.heldOwner) +
+                     ", and a run as root follows another account's link only to what that "
+                     "account owns: name the board's own directory with -C DIR, or run the job "
+                     "as " +
+                     owner + " (runuser -u " + owner + " --, or User=" + owner + " in its unit)");
+  }
 }
 
 const NameIndex* PathWalker::readNames(int directory) {
@@ -202,7 +247,15 @@ bool PathWalker::followLink(Walk& walk) {
   if (!link.valid() || fstat(link.get(), &status) != 0 || !S_ISLNK(status.st_mode)) return false;
   const bool shown = walk.pending.front().shown;
   const std::string linkPath = shown ? joinPath(walk.shown, name) : walk.shown;
-  if (rootRule_ && status.st_uid != 0)
+  if (!walk.share.trusts(status.st_uid, runAs_))
+    throw RunFailure(std::string(walk.policy.operation) + " " + writtenName(walk).described() +
+                     ": symbolic link " + linkPath + " belongs to " + userName(status.st_uid) +
+                     ", in directory " + absolutePathOf(walk.directory) +
+                     ", which others may write and which is sticky, and the run follows "
+                     "a link there only where it or the directory's owner owns it: name the "
+                     "file by a way that passes no other account's link");
+  const bool bonded = rootRule_ && status.st_uid != 0 && walk.policy.followsOwnersLinks;
+  if (rootRule_ && status.st_uid != 0 && !bonded)
     throw RunFailure(std::string(walk.policy.operation) + " " + writtenName(walk).described() +
                      ": symbolic link " + linkPath + " belongs to " + userName(status.st_uid) +
                      ", and a run as root follows only links that root owns; run the job as the "
@@ -214,8 +267,11 @@ bool PathWalker::followLink(Walk& walk) {
   if (length < 0) fail(walk, errno);
   const std::string target(buffer.data(), static_cast<std::size_t>(length));
   walk.shown = linkPath;
+  std::vector<LinkBond> bonds = std::move(walk.pending.front().bonds);
+  if (bonded) bonds.push_back({linkPath, status.st_uid});
   walk.pending.pop_front();
-  const std::deque<WalkName> names = namesOf(target, false);
+  std::deque<WalkName> names = namesOf(target, false);
+  names.back().bonds = std::move(bonds);
   walk.pending.insert(walk.pending.begin(), names.begin(), names.end());
   if (target.starts_with('/')) walk.moveTo(FileDescriptor(open("/", linuxOnly::kDirectoryHandle)));
   return true;
@@ -226,15 +282,16 @@ int PathWalker::openInCurrent(std::string_view name, int flags, std::string& use
   return onNameIn(
       AT_FDCWD, false, name,
       [&](int directory, const char* entry) {
-        return openat(directory, entry, flags | (rootRule_ ? O_NOFOLLOW : 0));
+        return openat(directory, entry,
+                      flags | (rootRule_ || currentShare_.shared ? O_NOFOLLOW : 0));
       },
       used, [&] { return "cannot open " + file.at(pathInCurrent(name)).described(); });
 }
 
 int PathWalker::openLastName(Walk& walk, int flags, bool linkIsRefused) {
-  const bool noFollow = rootRule_ || linkIsRefused;
   int fd = -1;
   walkTo(walk, [&](Walk& at) {
+    const bool noFollow = checksLinks(at) || linkIsRefused;
     fd = onNextName(at, [&](int directory, const char* entry) {
       return openat(directory, entry, flags | (noFollow ? O_NOFOLLOW : 0));
     });

@@ -27,11 +27,33 @@ bool isSingleName(std::string_view path);
 /// A directory's identity, under which its names are kept.
 using DirectoryKey = std::pair<dev_t, ino_t>;
 
+/// A link of another account's that a walk follows only to what that same account owns, checked
+/// where the last name of its target is entered: the account could point it anywhere.
+struct LinkBond {
+  std::string link;  // as it stands on disk
+  uid_t owner;
+};
+
 /// One name of a path on its way. Names that come from a link's target are walked but never
 /// shown: a failure names the path the way the user and the board know it.
 struct WalkName {
   std::string text;
   bool shown;
+  std::vector<LinkBond> bonds = {};  // of the links whose target ends in this name
+};
+
+/// What a directory lets the run trust of what others plant in it. In a sticky directory that
+/// others may write (/tmp), a link or a FIFO counts only where the run's own account or the
+/// directory's owner owns it, as the kernel's fs.protected_symlinks and fs.protected_fifos have
+/// it; the walker holds to that whatever those settings say, since it reads links itself.
+struct SharedDirectory {
+  bool shared = false;  // sticky and writable by its group or by every account
+  uid_t owner = 0;
+  static SharedDirectory of(const struct stat& status) {
+    return {(status.st_mode & S_ISVTX) && (status.st_mode & (S_IWGRP | S_IWOTH)), status.st_uid};
+  }
+  /// Whether an entry there that `user` owns counts for a run that works as `runAs`.
+  bool trusts(uid_t user, uid_t runAs) const { return !shared || user == runAs || user == owner; }
 };
 
 /// What a caller wants of a walk, stated once at its start.
@@ -42,6 +64,10 @@ struct WalkPolicy {
   /// rather than failing it.
   enum class Missing { fails, endsWalk } missingDirectory = Missing::fails;
   std::string_view after = {};  // what a failure adds after its reason
+  /// Under the root rule, whether a link of another account's is followed where what it leads
+  /// to belongs to that same account (the way to a board, which passes its owner's own links),
+  /// rather than refused.
+  bool followsOwnersLinks = false;
 };
 
 /// What one step of a walk made of its name. A name to follow that is no link by the time it
@@ -75,6 +101,8 @@ class Walk {
   void moveTo(FileDescriptor fd);
 
   std::string path;
+  SharedDirectory share;  // of the directory reached so far
+  uid_t heldOwner = 0;    // its owner
   const FileName& file;
   const WalkPolicy policy;
   FileDescriptor owned;
@@ -94,10 +122,12 @@ class Walk {
 /// Under the root rule, a symbolic link is followed only when root owns it: a link that another
 /// user owns is refused, because that user could point it at any file of the machine. The
 /// link's owner and target are read from the link itself, so it cannot be swapped between the
-/// check and the use. Without the rule, links are followed as the system follows them.
+/// check and the use. Without the rule, links are followed as the system follows them, but in a
+/// shared directory (SharedDirectory), where the walker reads and judges them as under the rule.
 class PathWalker {
  public:
-  PathWalker(bool rootRule, DirectoryKey current);
+  /// `current` is the status of the current directory.
+  PathWalker(bool rootRule, const struct stat& current);
 
   /// The walk of `path`, from "/" when it is absolute and from the current directory when not;
   /// a failure on the way reads "<operation> <file>: <reason>", as `policy` says.
@@ -136,9 +166,15 @@ class PathWalker {
   /// What stat tells of `name` in the open directory `directory`: a link there is followed
   /// only where the rule lets, and stands for itself where not. -1 and errno on failure.
   int statusIn(int directory, const char* name, struct stat& status) const;
-  /// True where the system may follow a link by itself: without the rule, and among the
-  /// kernel's own links (linuxOnly::isInProc), which no other user can plant.
+  /// True where the system may follow a link by itself: without the rule outside a shared
+  /// directory, and among the kernel's own links (linuxOnly::isInProc), which no other user can
+  /// plant.
   bool systemMayFollow(const Walk& walk) const;
+  /// Throws RunFailure, naming `file`, where the device or FIFO of `status`, found in the walk's
+  /// directory, must not be written in place: a character device other than /dev/null (a
+  /// terminal, or a serial line, which the open alone would wake), and a FIFO of another
+  /// account's in a shared directory.
+  void refuseInPlace(const Walk& walk, const struct stat& status, const FileName& file) const;
   /// Throws the failure of the walk's last call, on its next name, from that call's `error`:
   /// the file is named as found (`walk.found`) when `found`, else as the user wrote it. A
   /// missing directory on the way is named in the directory it is missing from, and a directory
@@ -160,8 +196,9 @@ class PathWalker {
   /// The file a walk has not found, as the user wrote it.
   FileName writtenName(const Walk& walk) const;
 
-  /// The current directory is now `key`, shown as `shown` from the start directory.
-  void changedDirectory(DirectoryKey key, std::string shown);
+  /// The current directory is now the one of `status`, shown as `shown` from the start
+  /// directory.
+  void changedDirectory(const struct stat& status, std::string shown);
   const std::string& shownCurrent() const { return shownCurrent_; }
 
  private:
@@ -194,9 +231,15 @@ class PathWalker {
   /// Puts the target of the link that the walk's next name is in place of that name; false when
   /// it is no link. Refuses a link that the rule forbids.
   bool followLink(Walk& walk);
+  /// Whether the walker reads the links of the walk's directory itself, to judge them.
+  bool checksLinks(const Walk& walk) const { return rootRule_ || walk.share.shared; }
+  /// Throws where the directory just entered breaks a bond of the name that led there.
+  void keepBonds(const Walk& walk, const WalkName& name) const;
 
   bool rootRule_;
+  uid_t runAs_;  // the run's effective user
   DirectoryKey currentKey_;
+  SharedDirectory currentShare_;
   std::string shownCurrent_;
   std::map<DirectoryKey, NameIndex> names_;
   /// When a directory last had a name made or removed, and last changed at all.

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/run_failure.h"
+#include "platform/files/directory_reader.h"
 #include "platform/files/path_failure.h"
 #include "platform/files/replacement_file.h"
 #include "platform/files/root_trust.h"
@@ -24,11 +25,24 @@ mode_t modeForNewFiles() {
   return 0666 & ~mask;
 }
 
-/// The identity of the open directory `directory`.
-DirectoryKey keyOf(int directory) {
+/// The status of the open directory `directory`.
+struct stat statusOf(int directory) {
   struct stat status;
   if (fstat(directory, &status) != 0)
     failWithSystemError("cannot open", "the current directory", errno);
+  return status;
+}
+
+/// The status of the start directory `start`; none where it could not be opened, which the
+/// run fails on.
+struct stat statusOfStart(const FileDescriptor& start) {
+  struct stat none {};
+  return start.valid() ? statusOf(start.get()) : none;
+}
+
+/// The identity of the open directory `directory`.
+DirectoryKey keyOf(int directory) {
+  const struct stat status = statusOf(directory);
   return {status.st_dev, status.st_ino};
 }
 
@@ -47,10 +61,12 @@ FileKey fileKeyOf(const struct stat& status) {
 
 PosixFileSystem::PosixFileSystem(std::optional<RootTrust> trust)
     : startDirectory_(open(".", linuxOnly::kDirectoryHandle)),
-      startKey_(startDirectory_.valid() ? keyOf(startDirectory_.get()) : DirectoryKey{}),
+      start_(statusOfStart(startDirectory_)),
+      startKey_{start_.st_dev, start_.st_ino},
       rootRule_(geteuid() == 0),
       trust_(std::move(trust)),
-      walker_(rootRule_, startKey_),
+      staysRoot_(trust_ && trust_->owner() == 0),
+      walker_(rootRule_, start_),
       newFileMode_(modeForNewFiles()) {
   if (!startDirectory_.valid()) failWithSystemError("cannot open", startDirectoryNamed(), errno);
 }
@@ -93,7 +109,7 @@ std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::strin
   if (isSingleName(path)) {
     std::string used;
     FileDescriptor fd(walker_.openInCurrent(path, flags, used, file));
-    if (fd.valid()) return positionedFile(std::move(fd), file.at(walker_.pathInCurrent(used)));
+    if (fd.valid()) return readAtOffsets(std::move(fd), file.at(walker_.pathInCurrent(used)));
     if (errno == ENOENT) return nullptr;
   }
   Walk walk = walker_.startWalk(path, file, {.operation = "cannot open"});
@@ -102,7 +118,20 @@ std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::strin
     if (errno == ENOENT) return nullptr;
     walker_.fail(walk, errno, true);
   }
-  return positionedFile(std::move(fd), walker_.foundName(walk, walk.usedName()));
+  return readAtOffsets(std::move(fd), walker_.foundName(walk, walk.usedName()));
+}
+
+std::unique_ptr<PositionedFile> PosixFileSystem::readAtOffsets(FileDescriptor fd, FileName file) {
+  // A run that stays root could read what only root may: a file another account hard-linked
+  // in while it could write the directory would show in the public bulletin. One fstat a file,
+  // and only for such a run; any other run reads no more than its account may.
+  if (staysRoot_) {
+    struct stat status;
+    if (fstat(fd.get(), &status) != 0) failWithSystemError("cannot open", file.described(), errno);
+    if (!S_ISDIR(status.st_mode) && (status.st_uid != 0 || status.st_nlink > 1))
+      trust_->refuseLinkedIn(status, file);
+  }
+  return positionedFile(std::move(fd), std::move(file));
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string& path,
@@ -196,6 +225,11 @@ PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {
     // by the time it is read was swapped for something else under the run's feet.
     return Step::followLink;
   });
+  if (target.existing && !S_ISREG(target.existing->st_mode) && !S_ISDIR(target.existing->st_mode))
+    walker_.refuseInPlace(walk, *target.existing, walker_.foundName(walk, target.name));
+  // Another account that may write the directory could swap what the run writes there.
+  if (trust_)
+    trust_->refuseSharedDirectory(walk.directoryFd(), walker_.foundName(walk, target.name));
   return target;
 }
 
@@ -271,7 +305,12 @@ void PosixFileSystem::changeDirectory(const std::string& path) {
            fromStart ? "; a run starts in the game's directory, or in the one named with -C" : ""});
   walker_.walkTo(walk, [this](Walk& at) { return walker_.enter(at); });
   if (fchdir(walk.directoryFd()) != 0) walker_.fail(walk, errno, true);
-  walker_.changedDirectory(keyOf(walk.directoryFd()), walk.walkedPath());
+  const struct stat entered = statusOf(walk.directoryFd());
+  // Where the run stays root, nothing it reads may be another account's to change.
+  if (staysRoot_)
+    trust_->refuseUntrustedDirectory(walk.directoryFd(), entered,
+                                     {"directory", absolutePathOf(walk.directoryFd())});
+  walker_.changedDirectory(entered, walk.walkedPath());
 }
 
 void PosixFileSystem::readNamesAhead(const std::string& path) {
@@ -283,10 +322,23 @@ void PosixFileSystem::readNamesAhead(const std::string& path) {
   }
 }
 
+std::vector<std::string> PosixFileSystem::directoryNames(const std::string& path) {
+  std::vector<std::string> names;
+  try {
+    const std::optional<FoundDirectory> found = openDirectory(path);
+    if (!found) return names;
+    DirectoryReader reader(found->fd.get());
+    while (const std::optional<std::string_view> name = reader.next()) names.emplace_back(*name);
+  } catch (const RunFailure&) {
+    names.clear();  // the cause that asked for them stands without them
+  }
+  return names;
+}
+
 void PosixFileSystem::returnToStart() {
   if (fchdir(startDirectory_.get()) != 0)
     failWithSystemError("cannot return to", startDirectoryNamed(), errno);
-  walker_.changedDirectory(startKey_, "");
+  walker_.changedDirectory(start_, "");
 }
 
 std::size_t PosixFileSystem::openFilesToSpare() {

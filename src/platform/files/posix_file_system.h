@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/files/directory_lister.h"
 #include "platform/files/file_descriptor.h"
@@ -45,6 +46,7 @@ class PosixFileSystem : public FileSystem, public DirectoryLister {
   /// A failure names the directory it looked in.
   void changeDirectory(const std::string& path) override;
   void readNamesAhead(const std::string& path) override;
+  std::vector<std::string> directoryNames(const std::string& path) override;
   void returnToStart() override;
   std::size_t openFilesToSpare() override;
 
@@ -64,6 +66,9 @@ class PosixFileSystem : public FileSystem, public DirectoryLister {
     bool ownFile = false;  // the run's own file: a link there is replaced, never followed
     NameLookup lookup = NameLookup::anyLetterCase;
   };
+  /// The file `fd` to read at offsets; refuses, in a run that stays root, one that another
+  /// account could have linked in.
+  std::unique_ptr<PositionedFile> readAtOffsets(FileDescriptor fd, FileName file);
   std::unique_ptr<ReplacementFile> replace(const std::string& path, const FileName& file,
                                            Replacing how);
   /// Removes the name `path`; false for a missing file unless `missingFails`.
@@ -80,9 +85,11 @@ class PosixFileSystem : public FileSystem, public DirectoryLister {
   Target findTarget(Walk& walk, bool ownFile);
 
   FileDescriptor startDirectory_;
+  struct stat start_;  // of the start directory
   DirectoryKey startKey_;
   bool rootRule_;  // the run's effective user is root
   std::optional<RootTrust> trust_;
+  bool staysRoot_;  // a run started as root on root's own board
   PathWalker walker_;
   mode_t newFileMode_;
 };

@@ -32,23 +32,13 @@ bool isWithin(const std::string& path, const std::string& directory) {
          path[directory.size()] == '/';
 }
 
-/// The way on that always serves: the job run as `account` (empty: the board's, unnamed), whose
-/// own run root's rule does not bind.
-std::string runningAs(const std::string& account) {
-  if (account.empty())
-    return "run the job as the account that writes the board (User= in its unit, or runuser -u)";
-  return "run the job as " + account + " (User=" + account + " in its unit, or runuser -u " +
-         account + " --)";
-}
-
 }  // namespace
 
 RootTrust::RootTrust(uid_t owner, std::string startDirectory)
     : owner_(owner), startDirectory_(std::move(startDirectory)) {}
 
 bool RootTrust::isTrustedGroup(gid_t group) const {
-  if (group == 0) return owner_ == 0;
-  return isPrivateGroupOf(group, owner_);
+  return isOwnersGroup(group, owner_);
 }
 
 RootTrust::Stranger RootTrust::strangerOf(const struct stat& status) const {
@@ -58,6 +48,12 @@ RootTrust::Stranger RootTrust::strangerOf(const struct stat& status) const {
     return {"belongs to " + userName(status.st_uid),
             entry ? entry->name : std::to_string(status.st_uid), true};
   }
+  // A link's mode means nothing: only its owner can change where it leads.
+  if (S_ISLNK(status.st_mode)) return {};
+  return writerOf(status);
+}
+
+RootTrust::Stranger RootTrust::writerOf(const struct stat& status) const {
   if (status.st_mode & S_IWOTH) return {"may be written by every account", "", false};
   if ((status.st_mode & S_IWGRP) && !isTrustedGroup(status.st_gid)) {
     const std::string name = groupName(status.st_gid);
@@ -68,30 +64,27 @@ RootTrust::Stranger RootTrust::strangerOf(const struct stat& status) const {
 
 void RootTrust::refuse(const FileName& file, const struct stat& status, const Stranger& stranger,
                        Refused what, int fileDirectory) const {
-  throw RunFailure(file.described() + " " + stranger.problem + " (owner " +
-                   userName(status.st_uid) + ", group " + groupName(status.st_gid) + ", mode " +
-                   modeText(status.st_mode) +
-                   "), and a run started as root takes its orders only from what root" +
-                   (owner_ == 0 ? "" : " and " + userName(owner_)) +
-                   " alone may change: " + wayOn(file.written, stranger, what, fileDirectory));
-}
-
-std::string RootTrust::wayOn(const std::string& path, const Stranger& stranger, Refused what,
-                             int fileDirectory) const {
   // A user's account, which chown and User= take; a group that may write is no account.
   const std::string account = stranger.ownerIsStranger ? stranger.account : std::string();
-  const std::string runAs = runningAs(!account.empty() ? account
-                                      : owner_ != 0    ? userName(owner_)
-                                                       : "");
+  throw RunFailure(
+      file.described() + " " + stranger.problem + " (owner " + userName(status.st_uid) +
+      ", group " + groupName(status.st_gid) + ", mode " + modeText(status.st_mode) +
+      "), and a run started as root takes its orders only from what root" +
+      (owner_ == 0 ? "" : " and " + userName(owner_)) + " alone may change: " +
+      wayOn(file.written, account, account.empty() ? owner_ : status.st_uid, what, fileDirectory));
+}
+
+std::string RootTrust::wayOn(const std::string& path, const std::string& account, uid_t worker,
+                             Refused what, int fileDirectory) const {
   // Only what lies in the board's own directory, the one holding its players, is the board's
   // to hand over: a directory above it is the system's, and everything in it would go along.
   const bool startedOnTheBoard = startHoldsPlayers();
   if (what == Refused::boardEntry && startedOnTheBoard && isWithin(path, startDirectory_)) {
     if (!account.empty())
       return "let the account that writes the board own it (chown -R " + account + " " +
-             startDirectory_ + "), or " + runAs;
+             startDirectory_ + "), or " + runAs(worker);
     const std::string absolute = path.starts_with('/') ? path : joinPath(startDirectory_, path);
-    return "let no other account write it (chmod go-w " + absolute + "), or " + runAs;
+    return "let no other account write it (chmod go-w " + absolute + "), or " + runAs(worker);
   }
   // Started elsewhere, beside a configuration in a directory of an account of its own: that is
   // the account's board, where the run should start, and as that account it takes its files.
@@ -101,12 +94,12 @@ std::string RootTrust::wayOn(const std::string& path, const Stranger& stranger, 
     const std::string board = absolutePathOf(fileDirectory);
     if (!board.empty() && board != startDirectory_)
       return "start the run in the board's directory (-C " + board + "), or " +
-             runningAs(userName(directory.st_uid));
+             runAs(directory.st_uid);
   }
   // On the board, or above where it starts, starting elsewhere would meet the same directory.
   if (startedOnTheBoard || (what == Refused::onTheWay && fileDirectory == kNoFileDirectory))
-    return runAs;
-  return "start the run in the board's directory (-C DIR), or " + runAs;
+    return runAs(worker);
+  return "start the run in the board's directory (-C DIR), or " + runAs(worker);
 }
 
 bool RootTrust::startHoldsPlayers() const {
@@ -118,23 +111,38 @@ bool RootTrust::startHoldsPlayers() const {
   return false;
 }
 
-void RootTrust::refuseWayTo(int directory, struct stat below, int fileDirectory) const {
+std::optional<RootTrust::StrangeDirectory> RootTrust::strangeDirectoryAbove(
+    int directory, struct stat below) const {
   FileDescriptor current(openat(directory, ".", kDirectoryHandle));
   for (;;) {
     struct stat status;
     if (!current.valid() || fstat(current.get(), &status) != 0)
       failWithSystemError("cannot check", "the directories above " + startDirectory_, errno);
-    if (sameEntry(status, below)) return;  // "/" is its own parent
+    if (sameEntry(status, below)) return std::nullopt;  // "/" is its own parent
     const Stranger stranger = strangerOf(status);
     // A sticky directory keeps others from renaming or removing what is not theirs.
     const bool keptBySticky = !stranger.ownerIsStranger && (status.st_mode & S_ISVTX) &&
                               (below.st_uid == 0 || below.st_uid == owner_);
     if (!stranger.problem.empty() && !keptBySticky)
-      refuse({"directory", absolutePathOf(current.get())}, status, stranger, Refused::onTheWay,
-             fileDirectory);
+      return StrangeDirectory{absolutePathOf(current.get()), status, stranger};
     below = status;
     current = FileDescriptor(openat(current.get(), "..", kDirectoryHandle));
   }
+}
+
+void RootTrust::refuseWayTo(int directory, struct stat below, int fileDirectory) const {
+  if (const std::optional<StrangeDirectory> found = strangeDirectoryAbove(directory, below))
+    refuse({"directory", found->path}, found->status, found->stranger, Refused::onTheWay,
+           fileDirectory);
+}
+
+std::optional<RootTrust::UntrustedEntry> RootTrust::untrustedOnWayTo(
+    int directory, const struct stat& status) const {
+  const Stranger stranger = strangerOf(status);
+  if (!stranger.problem.empty()) return UntrustedEntry{"", status, stranger.problem};
+  if (const std::optional<StrangeDirectory> found = strangeDirectoryAbove(directory, status))
+    return UntrustedEntry{found->path, found->status, found->stranger.problem};
+  return std::nullopt;
 }
 
 void RootTrust::refuseUntrustedStart(int directory) const {
@@ -160,6 +168,64 @@ void RootTrust::refuseUntrustedFile(int directory, const struct stat& status,
   const Stranger stranger = strangerOf(status);
   if (!stranger.problem.empty()) refuse(file, status, stranger, Refused::boardEntry, directory);
   refuseWayTo(directory, status, directory);
+}
+
+std::string RootTrust::runAs(uid_t account) {
+  if (account == 0)
+    return "run the job as the account that writes the board (runuser -u ACCOUNT --, or User= in "
+           "its unit)";
+  // runuser and User= take the number of a user the database does not know.
+  const std::optional<UserEntry> entry = findUser(account);
+  const std::string name = entry ? entry->name : std::to_string(account);
+  return "run the job as " + name + " (runuser -u " + name + " --, or User=" + name +
+         " in its unit)";
+}
+
+void RootTrust::refuseUntrustedDirectory(int directory, const struct stat& status,
+                                         const FileName& named) const {
+  const FileDescriptor above(openat(directory, "..", kDirectoryHandle));
+  if (!above.valid())
+    failWithSystemError("cannot check", "the directories above " + named.written, errno);
+  refuseUntrustedFile(above.get(), status, named);
+}
+
+void RootTrust::refuseSharedDirectory(int directory, const FileName& file) const {
+  FileDescriptor current(openat(directory, ".", kDirectoryHandle));
+  std::optional<struct stat> below;
+  for (;;) {
+    struct stat status;
+    if (!current.valid() || fstat(current.get(), &status) != 0)
+      failWithSystemError("cannot check", "the directories of " + file.described(), errno);
+    if (below && sameEntry(status, *below)) return;  // "/" is its own parent
+    const Stranger writer = writerOf(status);
+    // The sticky bit keeps every account from renaming or removing what is not its own (/tmp);
+    // what others plant there the walker judges as a shared directory's.
+    if (!writer.problem.empty() && !(status.st_mode & S_ISVTX))
+      throw RunFailure("directory " + absolutePathOf(current.get()) +
+                       ", where the run writes the " + file.described() + ", " + writer.problem +
+                       " (owner " + userName(status.st_uid) + ", group " +
+                       groupName(status.st_gid) + ", mode " + modeText(status.st_mode) +
+                       "), and a run started as root writes only where no other account may "
+                       "swap the names: keep it in a directory that no other account may write, "
+                       "or " +
+                       runAs(owner_));
+    below = status;
+    current = FileDescriptor(openat(current.get(), "..", kDirectoryHandle));
+  }
+}
+
+void RootTrust::refuseLinkedIn(const struct stat& status, const FileName& file) const {
+  const bool roots = status.st_uid == 0;
+  throw RunFailure(
+      file.described() +
+      (roots ? " has " + std::to_string(status.st_nlink) + " links"
+             : " belongs to " + userName(status.st_uid)) +
+      " (owner " + userName(status.st_uid) + ", mode " + modeText(status.st_mode) + ", " +
+      std::to_string(status.st_nlink) + (status.st_nlink == 1 ? " link" : " links") +
+      "), and a run that stays root reads only files of root's with one link, since another "
+      "account could have linked in one that only root may read: " +
+      (roots ? "put a copy of the file in place of its links, or " + runAs(owner_)
+             : runAs(status.st_uid) + ", or let root own the file"));
 }
 
 }  // namespace tobulletin

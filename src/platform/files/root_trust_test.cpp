@@ -78,7 +78,7 @@ TEST_F(RootTrustWayOn, HandsOverNothingAboveTheBoardsOwnDirectory) {
   status.st_uid = kStranger;
   status.st_mode = 0100644;
   const FileDescriptor top(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  const std::string runAs = "run the job as 54321 (User=54321 in its unit, or runuser -u 54321 --)";
+  const std::string runAs = "run the job as 54321 (runuser -u 54321 --, or User=54321 in its unit)";
   const struct {
     std::string start;
     std::string path;

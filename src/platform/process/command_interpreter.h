@@ -2,9 +2,14 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tobulletin {
+
+/// How every cause about the board's own interpreter ends: the way past it.
+inline constexpr std::string_view kWithoutComspec =
+    "; without COMSPEC, the run uses its own listing helper";
 
 /// The program that makes the listing, and how far its end can be trusted.
 struct InterpreterProgram {
@@ -18,6 +23,12 @@ struct InterpreterProgram {
   };
   std::string path;
   Kind kind = Kind::board;
+
+  /// How a cause names it: the board's own interpreter by where its name came from, so that a
+  /// sysop knows to look at COMSPEC, quoted so that an odd name shows as it is.
+  std::string label() const;
+  /// Throws the RunFailure of a start that failed with `error`.
+  [[noreturn]] void failToStart(int error) const;
 };
 
 /// Starts another program and waits for it. Abstract so tests can stand in for the child.

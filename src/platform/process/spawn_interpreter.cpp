@@ -20,6 +20,7 @@
 #include "platform/linux_only.h"
 #include "platform/process/environment.h"
 #include "platform/process/parent_watch.h"
+#include "platform/process/trusted_interpreter.h"
 #include "platform/stops/stop_signals.h"
 
 namespace tobulletin {
@@ -84,27 +85,19 @@ std::vector<std::string> environmentFor(bool isHelper) {
   return entries;
 }
 
-/// How a failure names `program`: the board's own interpreter by where its name came from, so
-/// that a sysop knows to look at COMSPEC, quoted so that an empty name shows.
-std::string programLabel(const InterpreterProgram& program) {
-  if (program.kind == InterpreterProgram::Kind::listingHelper)
-    return "listing helper " + program.path;
-  return "command interpreter named by COMSPEC \"" + program.path + "\"";
-}
-
 /// Starts the child with a stop guard from its first moment, so that a stop signal ends it as
 /// well. `output` and `errors` become its standard output and error.
-pid_t startGuarded(const InterpreterProgram& program, std::vector<std::string>& words,
-                   std::vector<std::string>& environment, int output, int errors,
-                   std::optional<ChildEndedOnStop>& guard) {
+pid_t startGuarded(const InterpreterProgram& program, const std::string& path,
+                   std::vector<std::string>& words, std::vector<std::string>& environment,
+                   int output, int errors, std::optional<ChildEndedOnStop>& guard) {
   const std::vector<char*> argv = pointersTo(words);
   const std::vector<char*> envp = pointersTo(environment);
   const StopSignalsHeld held;
   SpawnSettings settings(held.previousMask(), output, errors);
   pid_t child = 0;
-  const int error = posix_spawn(&child, program.path.c_str(), settings.actions(),
-                                settings.attributes(), argv.data(), envp.data());
-  if (error != 0) failWithSystemError("cannot start", programLabel(program), error);
+  const int error = posix_spawn(&child, path.c_str(), settings.actions(), settings.attributes(),
+                                argv.data(), envp.data());
+  if (error != 0) program.failToStart(error);
   guard.emplace(child);
   return child;
 }
@@ -201,8 +194,7 @@ void readChildsWrites(int output, int errors, std::string* kept) {
 /// A pipe whose ends close on exec; the child gets its write end by dup2 alone.
 std::pair<FileDescriptor, FileDescriptor> pipeFor(const InterpreterProgram& program) {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0)
-    failWithSystemError("cannot start", programLabel(program), errno);
+  if (pipe2(ends, O_CLOEXEC) != 0) program.failToStart(errno);
   return {FileDescriptor(ends[0]), FileDescriptor(ends[1])};
 }
 
@@ -232,6 +224,9 @@ void SpawnInterpreter::run(const InterpreterProgram& program,
                            const std::vector<std::string>& arguments,
                            const std::function<void()>& meanwhile) {
   const bool isHelper = program.kind == InterpreterProgram::Kind::listingHelper;
+  // The board's interpreter keeps the name COMSPEC gives it, wherever its links led.
+  const std::string path =
+      isHelper || !trust_ ? program.path : trustedInterpreterPath(program.path, *trust_);
   std::vector<std::string> words{program.path};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<std::string> environment = environmentFor(isHelper);
@@ -240,7 +235,7 @@ void SpawnInterpreter::run(const InterpreterProgram& program,
   auto [errors, childErrors] = pipeFor(program);
   std::optional<ChildEndedOnStop> guard;
   const pid_t child =
-      startGuarded(program, words, environment, childOutput.get(), childErrors.get(), guard);
+      startGuarded(program, path, words, environment, childOutput.get(), childErrors.get(), guard);
   childOutput.reset();  // so that the pipes end when the child does
   childErrors.reset();
   meanwhile();  // what the child writes waits in its pipes
