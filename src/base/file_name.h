@@ -16,12 +16,19 @@ struct FileName {
 
   std::string_view kind;  // "colour bulletin": one of the program's own words, never read
   std::string written;    // empty: the path it is handed with, or none ("standard output")
-  std::string host;       // beside a DOS path on a drive; empty for any other path
+  std::string host;       // beside a DOS path on a drive, in the disk's letter case once found;
+                          // empty for any other path
 
   /// "colour bulletin C:\BBS\TOPTEN.ANS (/srv/bbs/BBS/TOPTEN.ANS)", "player file users/BOB.DAT".
   std::string described() const;
-  /// The same kind of file at `path`, as the run found it on disk.
-  FileName at(std::string path) const { return {kind, std::move(path)}; }
+  /// The same file at `path`, as the run found it on disk: a DOS path on a drive keeps its
+  /// written form, with `path`, in the letter case on disk, beside it.
+  FileName at(std::string path) const {
+    if (!host.empty()) return {kind, written, std::move(path)};
+    return {kind, std::move(path)};
+  }
+  /// Where the file stands on disk, or would: the host path beside a DOS path, else the path.
+  const std::string& onDisk() const { return host.empty() ? written : host; }
 };
 
 }  // namespace tobulletin

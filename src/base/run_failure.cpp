@@ -6,9 +6,20 @@
 namespace tobulletin {
 namespace {
 
-std::string& worksAs() {
-  static std::string note;
-  return note;
+/// Who the run works as, and whose board it is, for the note of a refusal.
+struct RunAccounts {
+  std::string worker;
+  std::string owner;
+  std::string board;
+};
+
+RunAccounts& accounts() {
+  static RunAccounts noted;
+  return noted;
+}
+
+bool isRefusal(int error) {
+  return error == EACCES || error == EPERM;
 }
 
 }  // namespace
@@ -23,13 +34,35 @@ void failWithSystemError(std::string_view operation, std::string_view path, int 
 }
 
 std::string systemReason(int error) {
-  std::string reason = std::strerror(error);
-  if ((error == EACCES || error == EPERM) && !worksAs().empty()) reason += " (" + worksAs() + ")";
-  return reason;
+  return refusalReason(error, {});
 }
 
-void noteWhoTheRunWorksAs(std::string note) {
-  worksAs() = std::move(note);
+std::string refusalReason(int error, std::string_view entryOwner) {
+  const std::string reason = std::strerror(error);
+  const std::string note = isRefusal(error) ? whoTheRunWorksAs(entryOwner) : std::string();
+  return note.empty() ? reason : reason + " " + note;
+}
+
+bool needsTheBoardsOwner(std::string_view entryOwner) {
+  const RunAccounts& noted = accounts();
+  return !noted.owner.empty() && entryOwner == noted.owner && noted.owner != noted.worker;
+}
+
+std::string whoTheRunWorksAs(std::string_view entryOwner) {
+  const RunAccounts& noted = accounts();
+  if (noted.worker.empty()) return {};
+  const std::string worker = "(the run works as " + noted.worker;
+  if (noted.owner.empty()) return worker + ")";
+  if (noted.owner == noted.worker) return worker + ", the owner of " + noted.board + ")";
+  const std::string both = worker + ", and " + noted.owner + " owns the board " + noted.board;
+  // What the owner may do and the worker may not, a run as the owner does.
+  if (!needsTheBoardsOwner(entryOwner)) return both + ")";
+  return both + ": run the job as " + noted.owner + " (runuser -u " + noted.owner +
+         " --, or User=" + noted.owner + " in its unit))";
+}
+
+void noteWhoTheRunWorksAs(std::string worker, std::string owner, std::string board) {
+  accounts() = {std::move(worker), std::move(owner), std::move(board)};
 }
 
 }  // namespace tobulletin

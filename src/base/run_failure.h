@@ -20,10 +20,26 @@ class RunFailure : public std::runtime_error {
 [[noreturn]] void failWithSystemError(std::string_view operation, std::string_view path, int error);
 
 /// strerror(error); for a refusal (EACCES, EPERM), followed by the note of who the run works
-/// as, in brackets, since the account is not the one that started it.
+/// as and who owns the board, in brackets, since the account may be neither the one that
+/// started it nor the board's: "(the run works as bbs, the owner of /srv/bbs/threx)".
 std::string systemReason(int error);
 
-/// Sets that note ("the run works as bbs, the owner of /srv/bbs/threx") for the rest of the run.
-void noteWhoTheRunWorksAs(std::string note);
+/// As systemReason, for a refusal of an entry that `entryOwner` owns (a user's name, as the
+/// note names users): where that is the board's owner and the run works as another account,
+/// the note ends with the way on, a run as the owner (runuser -u OWNER --, or User=OWNER).
+std::string refusalReason(int error, std::string_view entryOwner);
+
+/// The note itself, in brackets: "(the run works as alice, and bbs owns the board
+/// /srv/bbs/threx)", with the way on where `entryOwner` calls for the board's owner (see
+/// needsTheBoardsOwner); empty until one is set.
+std::string whoTheRunWorksAs(std::string_view entryOwner);
+
+/// True when `entryOwner` is the board's owner and the run works as another account, so that
+/// what it refuses is the owner's to do.
+bool needsTheBoardsOwner(std::string_view entryOwner);
+
+/// Sets that note for the rest of the run: the account the run works as, and the owner of the
+/// board, the directory `board` (empty where it cannot be told).
+void noteWhoTheRunWorksAs(std::string worker, std::string owner, std::string board);
 
 }  // namespace tobulletin

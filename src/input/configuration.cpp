@@ -140,7 +140,8 @@ BulletinConfig readConfiguration(FileSystem& files, const std::string& path,
   const std::string hostPath = configurationHostPath(path, drives);
   const auto file =
       openConfiguration(files, hostPath, drivePathName(kKind, path, hostPath), givenDirectory);
-  ConfigurationFields fields(*file, FileName(kKind, file->path()));
+  ConfigurationFields fields(
+      *file, drivePathName(kKind, hasDriveLetter(path) ? path : file->path(), file->path()));
   BulletinConfig config;
   config.reservedField = fields.read(kReservedRole);
   fields.requireBoardText(config.reservedField);

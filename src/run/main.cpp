@@ -12,6 +12,7 @@
 #include "base/program_name.h"
 #include "base/run_failure.h"
 #include "platform/files/board_lock.h"
+#include "platform/files/drive_directory.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/files/start_directory.h"
 #include "platform/process/board_owner.h"
@@ -93,6 +94,8 @@ std::optional<int> prepareProcess(const tobulletin::Options& options,
   using namespace tobulletin;
   // First, so that the board's lock and every relative path are the board's.
   if (!options.directory.empty()) enterStartDirectory(options.directory);
+  for (const DriveMapping& drive : options.drives)
+    requireDriveDirectory(drive.letter, drive.directory);
   // A console that has gone away (a closed pipe) must not end the job before its bulletins.
   signal(SIGPIPE, SIG_IGN);
   failWritesOverTheSizeLimit();

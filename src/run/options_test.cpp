@@ -98,6 +98,10 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--html"}, "option '--html' requires an argument"},
       {{"--quiet=yes"}, "option '--quiet' doesn't allow an argument"},
       {{"--drive=/srv/bbs"}, "invalid drive mapping '/srv/bbs' (use --drive=LETTER:DIRECTORY)"},
+      // The host's separator is '/': a backslash would make a relative directory of it.
+      {{"--drive=C:\\srv\\bbs"},
+       "invalid drive mapping 'C:\\srv\\bbs' for '--drive': a host directory is written with '/' "
+       "(give --drive=C:/srv/bbs)"},
       // After operands, which getopt moves aside as it goes, and after other options.
       {{"board.cfg", "--x"}, "unrecognized option '--x'"},
       {{"a", "b", "--quiet=1"}, "option '--quiet' doesn't allow an argument"},

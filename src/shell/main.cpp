@@ -14,12 +14,12 @@
 #include "base/program_name.h"
 #include "base/run_failure.h"
 #include "output/output_channel.h"
+#include "platform/files/path_failure.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/files/write_all.h"
 #include "platform/process/memory_reserve.h"
 #include "platform/process/parent_watch.h"
 #include "platform/stops/stop_signals.h"
-#include "platform/user_database.h"
 #include "shell/dir_command.h"
 #include "shell/dir_listing.h"
 #include "shell/host_directory.h"
@@ -95,7 +95,7 @@ int runHelper(int argc, char** argv) {
     return 1;
   }
   // The listing is made as whoever tobulletin works as, whom a refusal names.
-  noteWhoTheRunWorksAs("the run works as " + userName(geteuid()));
+  noteWhoTheRunWorksAs();
   PosixFileSystem files;
   writeListing(*command, files);
   return 0;

@@ -194,8 +194,11 @@ TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMa
   const std::string started = startedIn();
   const std::string nobodysWays =
       kRootAlone + "let the account that writes the board own it (chown -R nobody " + started +
-      "), or run the job as that account (User=nobody in its unit, or "
-      "runuser -u nobody)";
+      "), or run the job as nobody (runuser -u nobody --, or User=nobody in its unit)";
+  // A group, or every account, is no account to hand the board to.
+  const std::string anyAccount =
+      ", or run the job as the account that writes the board (runuser -u ACCOUNT --, or User= in "
+      "its unit)";
   const struct {
     const char* what;
     std::function<void()> open;  // what another account is given
@@ -220,8 +223,7 @@ TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMa
        false,
        "start directory " + started +
            " may be written by group nogroup (owner root, group nogroup, mode 0770)" + kRootAlone +
-           "let the account that writes the board own it (chown -R nogroup " + started +
-           "), or run the job as that account (User=nogroup in its unit, or runuser -u nogroup)"},
+           "let no other account write it (chmod go-w " + started + ")" + anyAccount},
       {"a configuration of another user's",
        [&] { ASSERT_EQ(chown((board.root() / "bulletin.cfg").c_str(), other, 0), 0); }, true,
        "configuration file bulletin.cfg belongs to nobody (owner nobody, group root, mode 0644)" +
@@ -230,9 +232,8 @@ TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMa
        [&] { fs::permissions(board.root() / "bulletin.cfg", fs::perms(0666)); }, true,
        "configuration file bulletin.cfg may be written by every account (owner root, group root, "
        "mode 0666)" +
-           kRootAlone +
-           "keep the board where no other account may change the directories on its way, or run "
-           "the job as the account that writes the board (User= in its unit, or runuser -u)"},
+           kRootAlone + "let no other account write it (chmod go-w " + started + "/bulletin.cfg)" +
+           anyAccount},
   };
   for (const auto& c : cases) {  // those refused before the lock first
     SCOPED_TRACE(c.what);
@@ -249,6 +250,56 @@ TEST_F(OwnedBoard, ARootRunRefusesAStartDirectoryOrConfigurationAnotherAccountMa
     handTo(0, 0);
     fs::permissions(board.root(), fs::perms(0700));
     fs::permissions(board.root() / "bulletin.cfg", fs::perms(0644));
+  }
+}
+
+// A run as an account other than the board's own meets the owner's lock: its cause names the
+// owner beside the account, and the way on, a run as the owner.
+TEST(AnotherAccountsRun, IsToldWhoseLockItMeetsAndHowToRunAsThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as other accounts";
+  if (!fs::exists("/usr/bin/setpriv") || getpwnam("daemon") == nullptr)
+    GTEST_SKIP() << "needs setpriv and the account daemon";
+  const BoardAccount nobody = boardAccount();
+  const struct {
+    const char* worker;  // the account the run works as
+    const char* workerGroup;
+    uid_t owner;  // the board's owner, and its lock's
+    gid_t group;
+    const char* ownerName;
+    mode_t lockMode;
+    std::string refused;  // the cause up to the note
+  } cases[] = {
+      {"nobody", "nogroup", 0, 0, "root", 0600,
+       "cannot open board lock .tobulletin.lock: Permission denied"},
+      {"daemon", "daemon", nobody.user, nobody.group, "nobody", 0600,
+       "cannot open board lock .tobulletin.lock: Permission denied"},
+      {"daemon", "daemon", nobody.user, nobody.group, "nobody", 0644,
+       "board lock .tobulletin.lock (owner nobody, mode 0644) is not private to daemon, and any "
+       "account that can open it can hold every run back"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.worker) + " on a board of " + c.ownerName);
+    const Board board;
+    writeNightlyBoard(board);
+    const std::string program = board.copyProgramsForAnotherUser();
+    board.write(kLockFile, "");
+    for (const auto& item : fs::recursive_directory_iterator(board.root()))
+      ASSERT_EQ(lchown(item.path().c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chown(board.root().c_str(), c.owner, c.group), 0);
+    fs::permissions(board.root(), fs::perms(0755));
+    fs::permissions(board.root() / kLockFile, fs::perms(c.lockMode));
+    const std::string owner = c.ownerName;
+    const ProgramResult result = board.run(
+        "/usr/bin/setpriv",
+        {.arguments = {std::string("--reuid=") + c.worker, std::string("--regid=") + c.workerGroup,
+                       "--clear-groups", program, "bulletin.cfg"},
+         .input = "k"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "tobulletin: " + c.refused + " (the run works as " + c.worker + ", and " +
+                              owner + " owns the board " + fs::canonical(board.root()).string() +
+                              ": run the job as " + owner + " (runuser -u " + owner +
+                              " --, or User=" + owner + " in its unit))\n");
+    EXPECT_EQ(board.read("TOPTEN.ASC"), kOldPlain);
   }
 }
 

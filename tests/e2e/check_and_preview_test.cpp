@@ -86,31 +86,52 @@ TEST(CheckRun, MapsADosConfigurationThroughItsDrive) {
   EXPECT_EQ(board.snapshot(), before);
 }
 
-TEST(CheckRun, ATargetDirectoryTheRunCannotWriteFailsWithItsCauseAndNoBell) {
+// The check and the run name a file they cannot make in one way: as the configuration writes
+// it, then, for a path on a drive letter, its host path in the letter case on disk.
+TEST(CheckRun, ATargetDirectoryTheRunCannotWriteFailsWithTheRunsOwnCause) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the check as nobody";
   if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv";
   const Board board;
   board.write("users/KESTREL.DAT", playerFile(kKestrel));
-  board.write("bulletin.cfg", "reserved\r\nTOPTEN.ANS\r\ngfiles\\TOPTEN.ASC\r\n");
   fs::create_directory(board.root() / "gfiles");
+  fs::create_directories(board.root() / "drive/bbs/gfiles");
   const std::string program = board.copyProgramsForAnotherUser();
-  // nobody makes its listing in the board's directory, and may write nothing in gfiles.
+  // nobody makes its listing in the board's directory, and may write nothing in the gfiles.
   fs::permissions(board.root(), fs::perms::all);
-  fs::permissions(board.root() / "gfiles", fs::perms(0755));
-  const auto before = board.snapshot();
-  const ProgramResult result = board.run(
-      "/usr/bin/setpriv", {.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                         program, "--check", "bulletin.cfg"},
-                           .input = ""});
+  // The board is root's, and so are its gfiles: the way on is a run as root.
+  const std::string refused =
+      ", which root owns: Permission denied (the run works as nobody, and root owns the board "
+      "<board>: run the job as root (runuser -u root --, or User=root in its unit))";
+  const struct {
+    const char* what;
+    std::string bulletins;
+    std::string cause;
+  } cases[] = {
+      {"a host path", "gfiles\\TOPTEN.ANS\r\ngfiles\\TOPTEN.ASC",
+       "cannot create colour bulletin gfiles/TOPTEN.ANS: cannot write in directory <board>/gfiles" +
+           refused},
+      {"a path on a drive letter", "C:\\BBS\\GFILES\\TOPTEN.ANS\r\nTOPTEN.ASC",
+       "cannot create colour bulletin C:\\BBS\\GFILES\\TOPTEN.ANS "
+       "(drive/bbs/gfiles/TOPTEN.ANS): cannot write in directory <board>/drive/bbs/gfiles" +
+           refused},
+  };
+  for (const auto& c : cases) {
+    board.write("bulletin.cfg", "reserved\r\n" + c.bulletins + "\r\n");
+    for (const char* mode : {"--check", "--quiet"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + mode);
+      const auto before = board.snapshot();
+      const ProgramResult result = board.run(
+          "/usr/bin/setpriv", {.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                             program, mode, "--drive=C:drive", "bulletin.cfg"},
+                               .input = "k"});
+      EXPECT_EQ(result.status, 1);
+      // A check, with the sysop at the keyboard, shows the cause alone, with no bell.
+      EXPECT_EQ(result.out, std::string(mode) == "--check" ? "" : kTrapOutput);
+      EXPECT_EQ(result.err, board.withRoot("tobulletin: " + c.cause + "\n"));
+      EXPECT_EQ(board.snapshot(), before);
+    }
+  }
   fs::permissions(board.root(), fs::perms::owner_all);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(
-      result.err,
-      board.withRoot("tobulletin: cannot create plain bulletin gfiles\\TOPTEN.ASC: cannot "
-                     "write in directory <board>/gfiles, which root owns: Permission denied (the "
-                     "run works as nobody)\n"));
-  EXPECT_EQ(board.snapshot(), before);
 }
 
 /// The code points of `text`, read as UTF-8; a malformed sequence fails the test.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <tuple>
 
 #include "e2e/board.h"
 #include "support/boards.h"
@@ -116,7 +117,7 @@ TEST_F(OptionsBoard, DrivePutsTheConfigurationsDosPathsUnderItsDirectory) {
 TEST_F(OptionsBoard, ADriveWithoutAMappingIsRefusedByTheTrapNamingTheOption) {
   configure("bulletin.cfg", "D:\\BBS\\TOPTEN.ANS", "TOPTEN.ASC");
   const auto before = board.snapshot();
-  const ProgramResult result = run({"--drive=C:/srv/bbs", "bulletin.cfg"});
+  const ProgramResult result = run({"--drive=C:/", "bulletin.cfg"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, std::string(kProgress) + kTrapOutput);
   EXPECT_EQ(result.err,
@@ -145,6 +146,35 @@ TEST_F(OptionsBoard, AnEditionOnADriveLetterLiesUnderItsDriveOrIsAUsageError) {
             "--drive option maps (give --drive=C:DIRECTORY)\n"
             "Try 'tobulletin --help' for more information.\n");
   EXPECT_EQ(board.snapshot(), before);
+}
+
+// A mistyped --drive ends the run before the configuration is read or the listing made: the
+// helper is never started.
+TEST_F(OptionsBoard, ADriveDirectoryIsCheckedBeforeAnythingIsRead) {
+  configure("bulletin.cfg", "C:\\TOPTEN.ANS", "C:\\TOPTEN.ASC");
+  board.write("drive.txt", "no directory");
+  const std::string interpreter = board.writeScript("mark.sh", "echo >started\n");
+  const auto before = board.snapshot();
+  const std::vector<std::tuple<std::string, int, std::string>> cases{
+      {"C:\\srv\\bbs", 2,
+       "invalid drive mapping 'C:\\srv\\bbs' for '--drive': a host directory is written with '/' "
+       "(give --drive=C:/srv/bbs)\nTry 'tobulletin --help' for more information."},
+      {"C:<board>/nosuch", 1,
+       "cannot open directory <board>/nosuch of drive C:, given with --drive: No such file or "
+       "directory"},
+      {"c:drive.txt", 1,
+       "cannot open directory drive.txt of drive C:, given with --drive: Not a directory"},
+  };
+  for (const auto& [drive, status, cause] : cases) {
+    const ProgramResult result = board.run(
+        TOBULLETIN_PROGRAM, {.arguments = {"--drive=" + board.withRoot(drive), "bulletin.cfg"},
+                             .input = "k",
+                             .environment = {{"COMSPEC", interpreter}}});
+    EXPECT_EQ(result.status, status) << drive;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "tobulletin: " + board.withRoot(cause) + "\n");
+  }
+  EXPECT_EQ(board.snapshot(), before);  // no listing file, and no mark of the interpreter
 }
 
 TEST_F(OptionsBoard, DoubleDashEndsTheOptionsBeforeAFileNamedLikeOne) {

@@ -24,6 +24,7 @@
 #include "e2e/machine_settings.h"
 #include "e2e/owned_board.h"
 #include "e2e/processes.h"
+#include "support/boards.h"
 
 namespace tobulletin::testing {
 namespace {
@@ -32,6 +33,9 @@ namespace fs = std::filesystem;
 
 const std::string kRootAlone =
     ", and a run started as root takes its orders only from what root alone may change: ";
+// What is never handed over, a directory above the board, is left to a run as its account.
+const std::string kRunAsNobody =
+    "run the job as nobody (runuser -u nobody --, or User=nobody in its unit)";
 
 std::string readWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -276,9 +280,6 @@ TEST_F(OwnedBoard, ARootRunRefusesABoardThatAnotherAccountCouldChangeOnItsWay) {
   fs::permissions(elsewhere.root(), fs::perms(0755));
   const std::string away = fs::canonical(elsewhere.root()).string();
   const std::string nobodys = " belongs to nobody (owner nobody, group nogroup, mode 0755)";
-  const std::string keepAway =
-      "keep the board where no other account may change the directories on its way, or run the "
-      "job as that account (User=nobody in its unit, or runuser -u nobody)";
   const struct {
     const char* what;
     std::function<std::vector<std::string>()> lay;  // the board's layout; the run's arguments
@@ -296,9 +297,8 @@ TEST_F(OwnedBoard, ARootRunRefusesABoardThatAnotherAccountCouldChangeOnItsWay) {
          return "start directory " + startedIn() +
                 " may be written by group users (owner nobody, group users, mode 2775), and a "
                 "run started as root takes its orders only from what root and nobody alone may "
-                "change: let the account that writes the board own it (chown -R users " +
-                startedIn() +
-                "), or run the job as that account (User=users in its unit, or runuser -u users)";
+                "change: let no other account write it (chmod go-w " +
+                startedIn() + "), or " + kRunAsNobody;
        }},
       {"a board of root's below a directory of nobody's",
        [&]() -> std::vector<std::string> {
@@ -306,14 +306,14 @@ TEST_F(OwnedBoard, ARootRunRefusesABoardThatAnotherAccountCouldChangeOnItsWay) {
          fs::copy(board.root(), elsewhere.root() / "threx", fs::copy_options::recursive);
          return {"-C", (elsewhere.root() / "threx").string(), "bulletin.cfg"};
        },
-       false, [&] { return "directory " + away + nobodys + kRootAlone + keepAway; }},
+       false, [&] { return "directory " + away + nobodys + kRootAlone + kRunAsNobody; }},
       {"a drive whose top is nobody's",
        [&]() -> std::vector<std::string> {
          handTo(0, 0);
          elsewhere.write("threx/BULLETIN.CFG", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n");
          return {"--drive=C:" + elsewhere.root().string(), "C:\\THREX\\BULLETIN.CFG"};
        },
-       true, [&] { return "directory " + away + nobodys + kRootAlone + keepAway; }},
+       true, [&] { return "directory " + away + nobodys + kRootAlone + kRunAsNobody; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -328,6 +328,48 @@ TEST_F(OwnedBoard, ARootRunRefusesABoardThatAnotherAccountCouldChangeOnItsWay) {
     EXPECT_EQ(elsewhere.snapshot(), beforeAway);
     fs::remove_all(elsewhere.root() / "threx");
     fs::permissions(board.root(), fs::perms(0700));
+  }
+}
+
+// Root's job started outside the board, naming the configuration by its full path, is told to
+// start in the board's directory, and never to hand over a directory that holds the board.
+TEST(RootStartedOutsideTheBoard, IsToldToStartInTheBoardsDirectory) {
+  if (geteuid() != 0) GTEST_SKIP() << "a run as root";
+  const BoardAccount account = boardAccount();
+  const Board srv;  // root's, and holding the board, as /srv does
+  fs::permissions(srv.root(), fs::perms(0755));
+  srv.write("bbs/threx/BULLETIN.CFG", "reserved\r\nTOPTEN.ANS\r\nTOPTEN.ASC\r\n");
+  srv.write("bbs/threx/users/KESTREL.DAT", playerFile({"Kestrel", 1234, 12, 250}));
+  ASSERT_EQ(lchown((srv.root() / "bbs").c_str(), account.user, account.group), 0);
+  for (const auto& item : fs::recursive_directory_iterator(srv.root() / "bbs"))
+    ASSERT_EQ(lchown(item.path().c_str(), account.user, account.group), 0);
+  const std::string program = srv.copyProgramsForAnotherUser();
+  const Board home;  // root's alone, as /root is
+  const std::string threx = fs::canonical(srv.root() / "bbs/threx").string();
+  const std::string configuration = threx + "/BULLETIN.CFG";
+  const auto runIn = [&](const std::string& start, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(),
+                     {"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", start, program});
+    return srv.run("/bin/sh", {.arguments = arguments, .input = "k"});
+  };
+  const struct {
+    const char* what;
+    std::string start;
+  } starts[] = {{"/", "/"},
+                {"a directory of root's that holds the board", srv.root()},
+                {"root's home", home.root()}};
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.what);
+    const ProgramResult refused = runIn(start.start, {configuration});
+    EXPECT_EQ(refused.err, "tobulletin: configuration file " + configuration +
+                               " belongs to nobody (owner nobody, group nogroup, mode 0644)" +
+                               kRootAlone + "start the run in the board's directory (-C " + threx +
+                               "), or " + kRunAsNobody + "\n");
+    EXPECT_EQ(refused.status, 1);
+    // The way on it names is one.
+    const ProgramResult started = runIn(start.start, {"-C", threx, configuration});
+    EXPECT_EQ(started.err, "");
+    EXPECT_EQ(started.status, 0);
   }
 }
 

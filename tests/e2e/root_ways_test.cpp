@@ -208,9 +208,9 @@ TEST_F(OwnedBoard, AnOutputDirectoryAnotherAccountMayWriteIsRefused) {
       {"a drive of mode 777 of another account's",
        "reserved\r\nTOPTEN.ANS\r\nC:\\TOPTEN.ASC\r\n",
        {"--drive=C:" + drive.string(), "bulletin.cfg"},
-       "directory " + fs::canonical(drive).string() + ", where the run writes the plain bulletin " +
-           drive.string() +
-           "/TOPTEN.ASC, may be written by every account (owner daemon, group "
+       "directory " + fs::canonical(drive).string() +
+           ", where the run writes the plain bulletin C:\\TOPTEN.ASC (" + drive.string() +
+           "/TOPTEN.ASC), may be written by every account (owner daemon, group "
            "daemon, mode 0777" +
            runAsNobody},
   };

@@ -59,6 +59,11 @@ TEST_P(WalkCauses, NameTheDirectoryToChange) {
   EXPECT_EQ(board.snapshot(), before);
 }
 
+// A board of root's that the run, as nobody, may not write: the cause names both, and the way on.
+const std::string kRootsBoard =
+    " (the run works as nobody, and root owns the board <board>: run the job as root (runuser -u "
+    "root --, or User=root in its unit))";
+
 const std::string kDosBulletin = "reserved\r\nC:\\BBS\\GFILES\\TOPTEN.ANS\r\nTOPTEN.ASC\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,21 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   "cannot create colour bulletin gfiles/TOPTEN.ANS: cannot write in directory "
                   "<board>/gfiles, which nobody owns: Permission denied (the run works as "
-                  "nobody)"},
+                  "nobody, the owner of <board>)"},
         CauseCase{
             "ABoardOfAnotherAccount",
             [](const Board& board) { fs::permissions(board.root(), fs::perms(0755)); },
             {"bulletin.cfg"},
             true,
             "tobulletin-shell: cannot create output file userlist.txt: cannot write in directory "
-            "<board>, which root owns: Permission denied (the run works as nobody)"},
-        CauseCase{"AMissingDriveDirectory",
-                  [](const Board& board) { board.write("bulletin.cfg", kDosBulletin); },
-                  {"--drive=C:/nonexistent", "bulletin.cfg"},
-                  false,
-                  "cannot create colour bulletin C:\\BBS\\GFILES\\TOPTEN.ANS "
-                  "(/nonexistent/BBS/GFILES/TOPTEN.ANS): cannot find nonexistent in /: No such "
-                  "file or directory"},
+            "<board>, which root owns: Permission denied" +
+                kRootsBoard},
         CauseCase{"ADirectoryMissingUnderTheDrive",
                   [](const Board& board) {
                     board.write("bulletin.cfg", kDosBulletin);
@@ -106,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"BULLETIN.CFG"},
                   true,
                   "cannot open configuration file BULLETIN.CFG: cannot read directory <board>: "
-                  "Permission denied (the run works as nobody)"}),
+                  "Permission denied" +
+                      kRootsBoard}),
     [](const ::testing::TestParamInfo<CauseCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -34,7 +34,8 @@ FileDescriptor openLockFile() {
   if (!file.valid()) {
     const int error = errno;
     if ((error == EACCES || error == EROFS) && !lockFileExists()) return file;
-    failWithSystemError("cannot open", named, error);
+    failOnPath("cannot open", named, error,
+               {PathBlame::Kind::file, absolutePathOf(AT_FDCWD), kBoardLockName});
   }
   struct stat status;
   if (fstat(file.get(), &status) != 0) failWithSystemError("cannot open", named, errno);
@@ -43,10 +44,14 @@ FileDescriptor openLockFile() {
   // that descriptor past any chmod, so such a file is never made private here, only refused.
   if (status.st_uid != geteuid() || (status.st_mode & 077) != 0) {
     const std::string path = joinPath(absolutePathOf(AT_FDCWD), kBoardLockName);
-    throw RunFailure(named + " (owner " + userName(status.st_uid) + ", mode " +
-                     modeText(status.st_mode) + ") is not private to " + userName(geteuid()) +
-                     ", and any account that can open it can hold every run back: remove it (rm " +
-                     path + "), and the next run makes it anew, mode 0600");
+    const std::string owner = userName(status.st_uid);
+    const std::string refused = named + " (owner " + owner + ", mode " + modeText(status.st_mode) +
+                                ") is not private to " + userName(geteuid()) +
+                                ", and any account that can open it can hold every run back";
+    // The owner's lock is the owner's to keep: the job is to run as the owner.
+    if (needsTheBoardsOwner(owner)) throw RunFailure(refused + " " + whoTheRunWorksAs(owner));
+    throw RunFailure(refused + ": remove it (rm " + path +
+                     "), and the next run makes it anew, mode 0600");
   }
   return file;
 }

@@ -96,8 +96,9 @@ struct FileIdentity {
 /// directory; each component is matched without regard to ASCII letter case, because the
 /// board's data come from a file system that tells no case apart. A failure names the file by
 /// the FileName given with its path for as long as it is not found, and as it stands on disk,
-/// from the start directory ("player file users/bob.dat"), once it is: "cannot open <file>:
-/// <reason>". Abstract so tests can use an in-memory board.
+/// from the start directory ("player file users/bob.dat"), once it is, a DOS path on a drive
+/// keeping its words beside that (see FileName::at): "cannot open <file>: <reason>". Abstract so
+/// tests can use an in-memory board.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/host_path.h"
 #include "base/run_failure.h"
 #include "platform/linux_only.h"
 #include "platform/user_database.h"
@@ -20,13 +21,26 @@ bool deniedByDirectory(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
 
+/// The name of the owner of `path`; empty where it cannot be told.
+std::string ownerOf(const std::string& path) {
+  struct stat status;
+  if (path.empty() || stat(path.c_str(), &status) != 0) return {};
+  return userName(status.st_uid);
+}
+
 /// A directory the run may not write in, with whose it is, so the cause tells whose board the
 /// run was started on: "/srv/bbs/threx, which bbs owns".
 std::string withOwner(const std::string& directory, int error) {
-  struct stat status;
-  if ((error != EACCES && error != EPERM) || stat(directory.c_str(), &status) != 0)
-    return directory;
-  return directory + ", which " + userName(status.st_uid) + " owns";
+  const std::string owner = error == EACCES || error == EPERM ? ownerOf(directory) : "";
+  return owner.empty() ? directory : directory + ", which " + owner + " owns";
+}
+
+/// What a refusal refused: the directory blamed, or the file itself; empty where not known.
+std::string refusedEntry(const PathBlame& blame) {
+  if (blame.directory.empty()) return {};
+  if (blame.kind == PathBlame::Kind::file && !blame.name.empty())
+    return joinPath(blame.directory, blame.name);
+  return blame.kind == PathBlame::Kind::findingName ? std::string() : blame.directory;
 }
 
 /// What comes between the file and the reason; empty when the file itself is to blame.
@@ -56,7 +70,7 @@ std::string pathFailure(std::string_view operation, std::string_view named, int 
   message += named;
   message += ": ";
   if (const std::string what = blamed(blame, error); !what.empty()) message += what + ": ";
-  message += systemReason(error);
+  message += refusalReason(error, deniedByDirectory(error) ? ownerOf(refusedEntry(blame)) : "");
   message += after;
   return message;
 }
@@ -76,6 +90,13 @@ std::string modeText(mode_t mode) {
   char text[8];
   std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
   return text;
+}
+
+void noteWhoTheRunWorksAs() {
+  struct stat start;
+  const std::string board = absolutePathOf(AT_FDCWD);
+  const bool known = !board.empty() && stat(".", &start) == 0;
+  noteWhoTheRunWorksAs(userName(geteuid()), known ? userName(start.st_uid) : "", board);
 }
 
 std::string startDirectoryNamed() {

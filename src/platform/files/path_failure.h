@@ -17,7 +17,7 @@ struct PathBlame {
   };
   Kind kind = Kind::file;
   std::string directory;  // absolute; empty where it cannot be told
-  std::string name;
+  std::string name;       // for a file: its name in `directory`, whose owner a refusal names
 };
 
 /// The cause "<operation> <named>: <what is blamed>: <strerror(error)><after>", from the errno
@@ -37,6 +37,10 @@ std::string absolutePathOf(int directory);
 
 /// The permission bits of `mode` as chmod takes them, "0644", for a cause that names them.
 std::string modeText(mode_t mode);
+
+/// Notes, for every refusal to come (see systemReason), the account the run works as beside
+/// the board's owner: the owner of the current directory, where the run starts.
+void noteWhoTheRunWorksAs();
 
 /// "the start directory", with its path where the system can tell it: the current directory,
 /// as a failure to open or reenter it names it.

@@ -119,7 +119,8 @@ FileName PathWalker::writtenName(const Walk& walk) const {
 }
 
 void PathWalker::fail(const Walk& walk, int error, bool found) const {
-  PathBlame blame;
+  // The entry refused, for a refusal to name whose it is.
+  PathBlame blame{PathBlame::Kind::file, absolutePathOf(walk.directory), walk.found};
   if (listingError_ != 0) {
     error = listingError_;
     blame = {PathBlame::Kind::readingDirectory, absolutePathOf(walk.directory), {}};

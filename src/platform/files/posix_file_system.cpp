@@ -284,7 +284,7 @@ FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const
   if (faccessat(walk.directoryFd(), written, W_OK, AT_EACCESS) != 0) {
     const int error = errno;
     // Worded as the run's own failure would word it, the directory absolute where it can be told.
-    const std::string named = walker_.writtenName(walk).described();
+    const std::string named = walker_.foundName(walk, target.name).described();
     std::string blamed = absolutePathOf(walk.directoryFd());
     if (blamed.empty()) blamed = identity.directoryPath;
     identity.cannotWrite = identity.inPlace

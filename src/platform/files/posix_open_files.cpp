@@ -27,7 +27,7 @@ class PosixSequentialFile : public SequentialFile {
       if (errno != EINTR) failWithSystemError("cannot read", file_.described(), errno);
     }
   }
-  const std::string& path() const override { return file_.written; }
+  const std::string& path() const override { return file_.onDisk(); }
 
  private:
   FileDescriptor fd_;
@@ -75,7 +75,7 @@ class PosixPositionedFile : public PositionedFile {
     [[maybe_unused]] const int ignored = posix_fadvise(
         fd_.get(), static_cast<off_t>(offset), static_cast<off_t>(size), POSIX_FADV_WILLNEED);
   }
-  const std::string& path() const override { return file_.written; }
+  const std::string& path() const override { return file_.onDisk(); }
 
  private:
   /// A read at an offset fails for what is not a regular file (ESPIPE for a FIFO or a terminal,

@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <optional>
 
+#include "base/ascii_case.h"
+#include "base/host_path.h"
 #include "base/run_failure.h"
+#include "platform/files/directory_reader.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/path_failure.h"
 #include "platform/linux_only.h"
@@ -59,30 +62,53 @@ RootTrust::Stranger RootTrust::writerOf(const struct stat& status) const {
   return {};
 }
 
-void RootTrust::refuse(const FileName& file, const struct stat& status,
-                       const Stranger& stranger) const {
-  const std::string& path = file.written;
-  std::string cause = file.described() + " " + stranger.problem + " (owner " +
-                      userName(status.st_uid) + ", group " + groupName(status.st_gid) + ", mode " +
-                      modeText(status.st_mode) +
-                      "), and a run started as root takes its orders only from what root" +
-                      (owner_ == 0 ? "" : " and " + userName(owner_)) + " alone may change: ";
-  const std::string& account = stranger.account;
-  if (isWithin(path, startDirectory_) && !account.empty()) {
-    cause += "let the account that writes the board own it (chown -R " + account + " " +
-             startDirectory_ + ")";
-  } else {
-    cause += "keep the board where no other account may change the directories on its way";
+void RootTrust::refuse(const FileName& file, const struct stat& status, const Stranger& stranger,
+                       Refused what, int fileDirectory) const {
+  // A user's account, which chown and User= take; a group that may write is no account.
+  const std::string account = stranger.ownerIsStranger ? stranger.account : std::string();
+  throw RunFailure(
+      file.described() + " " + stranger.problem + " (owner " + userName(status.st_uid) +
+      ", group " + groupName(status.st_gid) + ", mode " + modeText(status.st_mode) +
+      "), and a run started as root takes its orders only from what root" +
+      (owner_ == 0 ? "" : " and " + userName(owner_)) + " alone may change: " +
+      wayOn(file.written, account, account.empty() ? owner_ : status.st_uid, what, fileDirectory));
+}
+
+std::string RootTrust::wayOn(const std::string& path, const std::string& account, uid_t worker,
+                             Refused what, int fileDirectory) const {
+  // Only what lies in the board's own directory, the one holding its players, is the board's
+  // to hand over: a directory above it is the system's, and everything in it would go along.
+  const bool startedOnTheBoard = startHoldsPlayers();
+  if (what == Refused::boardEntry && startedOnTheBoard && isWithin(path, startDirectory_)) {
+    if (!account.empty())
+      return "let the account that writes the board own it (chown -R " + account + " " +
+             startDirectory_ + "), or " + runAs(worker);
+    const std::string absolute = path.starts_with('/') ? path : joinPath(startDirectory_, path);
+    return "let no other account write it (chmod go-w " + absolute + "), or " + runAs(worker);
   }
-  if (account.empty()) {
-    cause +=
-        ", or run the job as the account that writes the board (User= in its unit, or "
-        "runuser -u)";
-  } else {
-    cause += ", or run the job as that account (User=" + account + " in its unit, or runuser -u " +
-             account + ")";
+  // Started elsewhere, beside a configuration in a directory of an account of its own: that is
+  // the account's board, where the run should start, and as that account it takes its files.
+  struct stat directory;
+  if (!startedOnTheBoard && fileDirectory != kNoFileDirectory &&
+      fstatat(fileDirectory, ".", &directory, 0) == 0 && directory.st_uid != 0) {
+    const std::string board = absolutePathOf(fileDirectory);
+    if (!board.empty() && board != startDirectory_)
+      return "start the run in the board's directory (-C " + board + "), or " +
+             runAs(directory.st_uid);
   }
-  throw RunFailure(cause);
+  // On the board, or above where it starts, starting elsewhere would meet the same directory.
+  if (startedOnTheBoard || (what == Refused::onTheWay && fileDirectory == kNoFileDirectory))
+    return runAs(worker);
+  return "start the run in the board's directory (-C DIR), or " + runAs(worker);
+}
+
+bool RootTrust::startHoldsPlayers() const {
+  const FileDescriptor start(open(startDirectory_.c_str(), kDirectoryHandle));
+  if (!start.valid()) return false;
+  DirectoryReader names(start.get());
+  while (const std::optional<std::string_view> name = names.next())
+    if (equalIgnoringAsciiCase(*name, "users")) return true;
+  return false;
 }
 
 std::optional<RootTrust::StrangeDirectory> RootTrust::strangeDirectoryAbove(
@@ -104,9 +130,10 @@ std::optional<RootTrust::StrangeDirectory> RootTrust::strangeDirectoryAbove(
   }
 }
 
-void RootTrust::refuseWayTo(int directory, struct stat below) const {
+void RootTrust::refuseWayTo(int directory, struct stat below, int fileDirectory) const {
   if (const std::optional<StrangeDirectory> found = strangeDirectoryAbove(directory, below))
-    refuse({"directory", found->path}, found->status, found->stranger);
+    refuse({"directory", found->path}, found->status, found->stranger, Refused::onTheWay,
+           fileDirectory);
 }
 
 std::optional<RootTrust::UntrustedEntry> RootTrust::untrustedOnWayTo(
@@ -127,25 +154,29 @@ void RootTrust::refuseUntrustedStart(int directory) const {
                      " may be written by every account (mode " + modeText(status.st_mode) +
                      "), so it is no board's directory: start the run in the game's directory, "
                      "or name that with -C DIR");
-  if (!stranger.problem.empty()) refuse({"start directory", startDirectory_}, status, stranger);
+  if (!stranger.problem.empty())
+    refuse({"start directory", startDirectory_}, status, stranger, Refused::boardEntry,
+           kNoFileDirectory);
   const FileDescriptor above(openat(directory, "..", kDirectoryHandle));
   if (!above.valid())
     failWithSystemError("cannot check", "the directories above " + startDirectory_, errno);
-  refuseWayTo(above.get(), status);
+  refuseWayTo(above.get(), status, kNoFileDirectory);
 }
 
 void RootTrust::refuseUntrustedFile(int directory, const struct stat& status,
                                     const FileName& file) const {
   const Stranger stranger = strangerOf(status);
-  if (!stranger.problem.empty()) refuse(file, status, stranger);
-  refuseWayTo(directory, status);
+  if (!stranger.problem.empty()) refuse(file, status, stranger, Refused::boardEntry, directory);
+  refuseWayTo(directory, status, directory);
 }
 
 std::string RootTrust::runAs(uid_t account) {
   if (account == 0)
     return "run the job as the account that writes the board (runuser -u ACCOUNT --, or User= in "
            "its unit)";
-  const std::string name = userName(account);
+  // runuser and User= take the number of a user the database does not know.
+  const std::optional<UserEntry> entry = findUser(account);
+  const std::string name = entry ? entry->name : std::to_string(account);
   return "run the job as " + name + " (runuser -u " + name + " --, or User=" + name +
          " in its unit)";
 }

@@ -85,9 +85,22 @@ class RootTrust {
     Stranger stranger;
   };
   std::optional<StrangeDirectory> strangeDirectoryAbove(int directory, struct stat below) const;
-  void refuseWayTo(int directory, struct stat below) const;
+  /// What a refusal is of: the start directory or the file itself, or a directory on the way,
+  /// which no remedy ever hands over or opens.
+  enum class Refused { boardEntry, onTheWay };
+  /// For a refusal with no file's directory beside it: the start directory's own.
+  static constexpr int kNoFileDirectory = -1;
+  /// `fileDirectory`: the open directory the refused file lies in, or kNoFileDirectory.
+  void refuseWayTo(int directory, struct stat below, int fileDirectory) const;
   [[noreturn]] void refuse(const FileName& file, const struct stat& status,
-                           const Stranger& stranger) const;
+                           const Stranger& stranger, Refused what, int fileDirectory) const;
+  /// The way on of a refusal of the entry at `path`: what to hand over to `account` (empty for
+  /// a group or every account), only ever within the board's own directory; where to start
+  /// instead (-C); and always the job run as `worker` (root: the board's account, unnamed).
+  std::string wayOn(const std::string& path, const std::string& account, uid_t worker, Refused what,
+                    int fileDirectory) const;
+  /// Whether the start directory holds the player directory, and so is the board's own.
+  bool startHoldsPlayers() const;
 
   uid_t owner_;
   std::string startDirectory_;

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "base/run_failure.h"
 #include "platform/files/file_descriptor.h"
+#include "support/current_scratch_directory.h"
 
 namespace tobulletin {
 namespace {
@@ -63,29 +66,37 @@ TEST(RootTrust, TakesOnlyWhatRootAndTheBoardsOwnerAloneMayChange) {
   }
 }
 
-TEST(RootTrust, SaysHowToGoOnWithoutLooseningAnything) {
+class RootTrustWayOn : public testing::CurrentScratchDirectory {};
+
+// Only what lies in the board's own directory, the one that holds users, is ever handed over.
+TEST_F(RootTrustWayOn, HandsOverNothingAboveTheBoardsOwnDirectory) {
+  std::filesystem::create_directory(root_ / "threx");
+  std::filesystem::create_directory(root_ / "threx/USERS");
+  const std::string board = std::filesystem::canonical(root_ / "threx").string();
+  const std::string above = std::filesystem::canonical(root_).string();
   struct stat status {};
   status.st_uid = kStranger;
   status.st_mode = 0100644;
   const FileDescriptor top(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const std::string runAs = "run the job as 54321 (runuser -u 54321 --, or User=54321 in its unit)";
   const struct {
-    const char* path;
+    std::string start;
+    std::string path;
     std::string remedy;
   } cases[] = {
-      {"/srv/bbs/threx/B.CFG",
-       "let the account that writes the board own it (chown -R 54321 /srv/bbs/threx), or "
-       "run the job as that account (User=54321 in its unit, or runuser -u 54321)"},
-      {"/etc/B.CFG",
-       "keep the board where no other account may change the directories on its way, or run the "
-       "job as that account (User=54321 in its unit, or runuser -u 54321)"},
+      {board, board + "/B.CFG",
+       "let the account that writes the board own it (chown -R 54321 " + board + "), or " + runAs},
+      {board, "/etc/B.CFG", runAs},
+      {above, board + "/B.CFG", "start the run in the board's directory (-C DIR), or " + runAs},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.start + " " + c.path);
     try {
-      RootTrust(0, "/srv/bbs/threx").refuseUntrustedFile(top.get(), status, {"file", c.path});
-      ADD_FAILURE() << c.path << " taken";
+      RootTrust(0, c.start).refuseUntrustedFile(top.get(), status, {"file", c.path});
+      ADD_FAILURE() << "taken";
     } catch (const RunFailure& failure) {
       EXPECT_EQ(std::string(failure.what()),
-                std::string("file ") + c.path +
+                "file " + c.path +
                     " belongs to user 54321 (owner user 54321, group root, mode 0644), and a run "
                     "started as root takes its orders only from what root alone may change: " +
                     c.remedy);

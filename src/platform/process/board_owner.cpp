@@ -77,7 +77,7 @@ void resetEnvironment(const std::optional<UserEntry>& entry) {
 
 BoardOwner findBoardOwner() {
   if (geteuid() != 0) {
-    noteWhoTheRunWorksAs("the run works as " + userName(geteuid()));
+    noteWhoTheRunWorksAs();
     return {};
   }
   const FileDescriptor startDirectory(open(".", linuxOnly::kDirectoryHandle));
@@ -88,7 +88,10 @@ BoardOwner findBoardOwner() {
   if (path.empty()) failWithSystemError("cannot find", "the start directory", errno);
   RootTrust trust(start.st_uid, path);
   trust.refuseUntrustedStart(startDirectory.get());
-  if (start.st_uid == 0) return {trust, std::nullopt};
+  if (start.st_uid == 0) {
+    noteWhoTheRunWorksAs();
+    return {trust, std::nullopt};
+  }
   const std::optional<UserEntry> entry = findUser(start.st_uid);
   const std::string name = entry ? entry->name : userName(start.st_uid);
   if (!entry && start.st_gid == 0)
@@ -104,7 +107,7 @@ BoardOwner findBoardOwner() {
 void workAs(const OwnerAccount& account) {
   takeIdentity(account.user, account.group, account.entry, account.who);
   resetEnvironment(account.entry);
-  noteWhoTheRunWorksAs("the run works as " + account.who);
+  noteWhoTheRunWorksAs();
 }
 
 }  // namespace tobulletin

@@ -28,7 +28,8 @@ struct BoardOwner {
 /// work as that user (`account`, which workAs then takes); a run of root's in a directory of
 /// root's stays root. Either way a run started as root first checks its start directory by the
 /// RootTrust of the directory's owner, and keeps that trust for the rest of the run; any other
-/// run is left as it is, gets nothing, and its refusals name the account it works as. Throws
+/// run is left as it is, gets nothing, and its refusals name the account it works as beside
+/// the board's owner. Throws
 /// RunFailure when the start directory is not trusted, or its owner is no account a run may
 /// work as.
 BoardOwner findBoardOwner();

@@ -1,0 +1,20 @@
+#include "platform/files/drive_directory.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "base/run_failure.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/linux_only.h"
+
+namespace tobulletin {
+
+void requireDriveDirectory(char letter, const std::string& directory) {
+  const FileDescriptor opened(open(directory.c_str(), linuxOnly::kDirectoryHandle));
+  if (!opened.valid())
+    failWithSystemError("cannot open directory",
+                        directory + " of drive " + letter + ":, given with --drive", errno);
+}
+
+}  // namespace tobulletin
