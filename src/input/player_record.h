@@ -50,6 +50,6 @@ std::string_view readStringRecord(const RecordPrefix& prefix, PlayerRecord recor
 std::int16_t readIntegerRecord(const RecordPrefix& prefix, PlayerRecord record);
 
 /// `name` cut or filled with blanks to exactly 17 bytes.
-ShortText<kNameWidth> normaliseName(std::string_view name);
+ShortText<kDisplayNameWidth> normaliseName(std::string_view name);
 
 }  // namespace tobulletin

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/ascii_case.h"
+#include "base/dos_name.h"
 #include "base/file_name.h"
 #include "base/host_path.h"
 #include "base/program_name.h"
@@ -155,8 +156,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         if (!isPlayerStem(stem))
           return {std::nullopt, "invalid player '" + std::string(optarg) +
                                     "' for '--exclude' (use the stem of a player's file, with or "
-                                    "without .DAT: 1 to 8 characters, no blank, dot or "
-                                    "\"*+,/:;<=>?[\\]|)"};
+                                    "without .DAT: 1 to 8 characters, no blank, dot or " +
+                                    std::string(kDosReserved) + ")"};
         options.excludedStems.emplace_back(stem);
         break;
       }

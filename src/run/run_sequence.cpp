@@ -163,7 +163,7 @@ class BulletinRun {
   void previewBulletin(PlannedOutput::Kind kind) {
     if (!options_.quiet) platform_.console.clear();
     if (kind == PlannedOutput::Kind::plainBulletin) {
-      Utf8PreviewChannel preview(platform_.console);
+      Utf8PreviewChannel preview(platform_.console, Utf8PreviewChannel::LineEnd::asWritten);
       return printOutput(kind, preview);
     }
     PreviewScreen screen;
