@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,18 +12,33 @@
 
 namespace tobulletin {
 
+/// An edition of the top ten that a run writes beside the bulletins when its option names a file.
+enum class Edition { html, json };
+
+/// An edition's row: its option, --NAME=FILE, and the words that name its file in messages.
+struct EditionOption {
+  Edition edition;
+  const char* name;
+  const char* kind;
+};
+
+/// Every edition, in the order a run writes them after the bulletins.
+inline constexpr std::array kEditionOptions{
+    EditionOption{Edition::html, "html", "HTML edition"},
+    EditionOption{Edition::json, "json", "JSON edition"},
+};
+
 /// What the command line asks of one run.
 struct Options {
   bool help = false;
   bool version = false;
-  bool quiet = false;                      // no progress lines
-  std::string directory;                   // -C: where the run starts; empty for the current one
-  std::vector<DriveMapping> drives;        // --drive, in the order given
-  std::string htmlPath;                    // --html: the HTML edition's host path; empty for none
-  std::string jsonPath;                    // --json: the JSON edition's host path; empty for none
-  std::vector<std::string> excludedStems;  // --exclude: players left out of the ranking
-  std::string commandTail;                 // the operands joined by single blanks
-  RunMode mode = RunMode::replace;         // -n, --check and --preview: a run that writes nothing
+  bool quiet = false;                       // no progress lines
+  std::string directory;                    // -C: where the run starts; empty for the current one
+  std::vector<DriveMapping> drives;         // --drive, in the order given
+  std::map<Edition, std::string> editions;  // --html and the others: the path of each one named
+  std::vector<std::string> excludedStems;   // --exclude: players left out of the ranking
+  std::string commandTail;                  // the operands joined by single blanks
+  RunMode mode = RunMode::replace;          // -n, --check and --preview: a run that writes nothing
   std::chrono::seconds timeout{600};  // --timeout: the longest the run may take; 0 for no limit
 };
 

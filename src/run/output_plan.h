@@ -1,33 +1,35 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "input/drive_path.h"
 #include "platform/files/file_system.h"
+#include "run/options.h"
 
 namespace tobulletin {
 
 /// The files a run writes, and the one it reads that none of them may be.
 struct NamedFiles {
-  std::string configuration;   // as the command tail writes it
-  std::string colourBulletin;  // as the configuration writes it
-  std::string plainBulletin;   // as the configuration writes it
-  std::string htmlEdition;     // a host path as given, or on a drive letter; empty for none
-  std::string jsonEdition;     // a host path as given, or on a drive letter; empty for none
+  std::string configuration;                // as the command tail writes it
+  std::string colourBulletin;               // as the configuration writes it
+  std::string plainBulletin;                // as the configuration writes it
+  std::map<Edition, std::string> editions;  // a host path as given, or on a drive letter
   std::vector<DriveMapping> drives;
-  std::string playerDirectory;
+  std::string_view playerDirectory;
 };
 
 /// One file a run writes.
 struct PlannedOutput {
-  enum class Kind { colourBulletin, plainBulletin, htmlEdition, jsonEdition };
+  enum class Kind { colourBulletin, plainBulletin, edition };
   Kind kind;
   FileName file;         // as the configuration or the command line writes it
   std::string hostPath;  // what its writer opens
   NameLookup lookup;     // asWritten for a host path as given
   FileIdentity identity;
+  Edition edition{};  // which one, for an edition
 };
 
 /// Every file a run writes, in the order it writes them (the bulletins, then the editions that
