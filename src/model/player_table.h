@@ -9,7 +9,8 @@
 
 namespace tobulletin {
 
-/// The width of a player's name in the data file, blanks filling it.
+/// The width of a player's name as the bulletins show it: longer names are cut to it, shorter
+/// ones filled with blanks, so the columns after the name line up.
 constexpr std::size_t kDisplayNameWidth = 17;
 
 /// One player of the board: the stem of its data file as the listing names it, and what its

@@ -45,15 +45,16 @@ struct Options {
 /// The command line read, or nothing after a usage error.
 struct ParsedCommandLine {
   std::optional<Options> options;
-  /// The cause of a usage error: getopt_long's own message, or ours, e.g. for a drive mapping of
-  /// the wrong form.
+  /// The cause of a usage error: getopt_long's refusal in the GNU C library's words, or ours,
+  /// e.g. for a drive mapping of the wrong form.
   std::string usageError;
 };
 
 /// Reads `arguments` (without the program's name) in the GNU style with getopt_long: options are
 /// case-sensitive, may stand among the operands and may be abbreviated; "--" ends them. A
-/// usage error of getopt_long's own keeps its words, as "unrecognized option '--x'"; nothing is
-/// written to standard error here.
+/// refusal of getopt_long's is worded as the GNU C library words it, "unrecognized option
+/// '--x'", whatever library the program is built with; nothing is written to standard error
+/// here.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace tobulletin

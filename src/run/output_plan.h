@@ -32,12 +32,12 @@ struct PlannedOutput {
   Edition edition{};  // which one, for an edition
 };
 
-/// Every file a run writes, in the order it writes them (the bulletins, then the editions that
-/// are named), each found as its writer will find it; where both bulletins name one file, the
-/// plain bulletin alone, which a run has always left there. Throws RunFailure, naming both, when
-/// two of them are one file, or when one is the configuration, the player directory or a file in
-/// it: the run would destroy what it reads, or what it has just written; and when one is a
-/// directory, which no file can replace.
+/// Every file a run writes, in the order it writes them (the bulletins, then the editions named,
+/// in the order of kEditionOptions), each found as its writer will find it; where both bulletins
+/// name one file, the plain bulletin alone, which a run has always left there. Throws RunFailure,
+/// naming both, when two of them are one file, or when one is the configuration, the player
+/// directory or a file in it: the run would destroy what it reads, or what it has just written; and
+/// when one is a directory, which no file can replace.
 std::vector<PlannedOutput> planOutputs(FileSystem& files, const NamedFiles& named);
 
 }  // namespace tobulletin
