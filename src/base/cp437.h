@@ -11,7 +11,7 @@ namespace tobulletin {
 /// to 255 are the accented letters, box and block glyphs and symbols.
 char32_t cp437CodePoint(unsigned char byte);
 
-/// `codePoint` in UTF-8.
+/// For the preview screen, which keeps each cell's glyph as a code point, not as the board's byte.
 std::string utf8Of(char32_t codePoint);
 
 /// Text of the board's character set in UTF-8, byte for byte through `cp437CodePoint`.

@@ -1,13 +1,12 @@
 #include "base/dos_name.h"
 
+#include <algorithm>
+
 #include "base/ascii_case.h"
 #include "base/shown_bytes.h"
 
 namespace tobulletin {
 namespace {
-
-constexpr std::size_t kStemLimit = 8;
-constexpr std::size_t kExtensionLimit = 3;
 
 /// A comma, among the reserved punctuation, would also split the listing line into two fields
 /// for the directory scan.
@@ -28,13 +27,19 @@ std::optional<DosName> dosNameOf(std::string_view hostName) {
   }
   const std::size_t dot = hostName.find('.');
   const std::string_view stem = hostName.substr(0, dot);
-  if (!fitsPart(stem, kStemLimit)) return std::nullopt;
+  if (!fitsPart(stem, kDosStemWidth)) return std::nullopt;
   if (dot == std::string_view::npos) return DosName{asciiUpper(stem), ""};
   // A trailing dot or a second dot has no 8.3 form that leads back to this file.
   const std::string_view extension = hostName.substr(dot + 1);
   if (extension.find('.') != std::string_view::npos) return std::nullopt;
-  if (!fitsPart(extension, kExtensionLimit)) return std::nullopt;
+  if (!fitsPart(extension, kDosExtensionWidth)) return std::nullopt;
   return DosName{asciiUpper(stem), asciiUpper(extension)};
+}
+
+bool isPlayerStem(std::string_view name) {
+  const auto forbidden = [](char c) { return isForbidden(c) || c == ' ' || c == '.'; };
+  return !name.empty() && name.size() <= kDosStemWidth &&
+         std::none_of(name.begin(), name.end(), forbidden);
 }
 
 }  // namespace tobulletin

@@ -49,5 +49,20 @@ TEST(DosNameOf, LeavesOutEveryByteTheBoardsSystemNeverAllowed) {
   EXPECT_EQ(dosNameOf("!#$%&'(.)-@"), (DosName{"!#$%&'(", ")-@"}));
 }
 
+TEST(DosReserved, LeavesTheDotAndTheBlankOut) {
+  for (const char c : std::string_view("\"*+,/:;<=>?[\\]|")) EXPECT_TRUE(isDosReserved(c)) << c;
+  for (const char c : std::string_view(". !#$%&'()-@^_`{}~\x7f"))
+    EXPECT_FALSE(isDosReserved(c)) << c;
+}
+
+TEST(PlayerStem, IsOneToEightCharactersThatDosAllowsInAName) {
+  for (const char* name : {"A", "KESTREL", "12345678", "mara", "J\x94RG", "A-B_C~!", "#$%&'()@"})
+    EXPECT_TRUE(isPlayerStem(name)) << name;
+  for (const char* name : {"",    "123456789", "KESTREL.DAT", "A B",   " A",   "A*",   "A?",
+                           "A/B", "A\\B",      "A:",          "\"A\"", "A|B",  "A,B",  "A;B",
+                           "A=B", "A+B",       "A<B",         "A[B]",  "A\tB", "A\x7f"})
+    EXPECT_FALSE(isPlayerStem(name)) << name;
+}
+
 }  // namespace
 }  // namespace tobulletin

@@ -10,10 +10,4 @@ inline bool isControlByte(char c) {
   return static_cast<unsigned char>(c) < 32 || c == '\x7f';
 }
 
-/// Punctuation the board's system reserves and allows in no file name. The dot is not among
-/// them, since it parts a name's stem from its extension.
-inline bool isDosReserved(char c) {
-  return std::string_view("\"*+,/:;<=>?[\\]|").find(c) != std::string_view::npos;
-}
-
 }  // namespace tobulletin

@@ -12,11 +12,5 @@ TEST(ShownBytes, ControlBytesAreTheLowThirtyTwoAndDelete) {
   }
 }
 
-TEST(ShownBytes, TheDosReservedPunctuationLeavesTheDotAndTheBlankOut) {
-  for (const char c : std::string_view("\"*+,/:;<=>?[\\]|")) EXPECT_TRUE(isDosReserved(c)) << c;
-  for (const char c : std::string_view(". !#$%&'()-@^_`{}~\x7f"))
-    EXPECT_FALSE(isDosReserved(c)) << c;
-}
-
 }  // namespace
 }  // namespace tobulletin

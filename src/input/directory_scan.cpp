@@ -56,7 +56,7 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
       if (const auto stem = formats.stemOf(reader.readInputField());
           stem && !excluded.leavesOut(*stem)) {
         Player& player = table.players.emplace_back();
-        player.fileStem = ShortText<kStemWidth>::from(*stem);
+        player.fileStem = ShortText<kDosStemWidth>::from(*stem);
       }
     }
     // Ten empty ranks from a listing whose players were all missed would pass for an empty

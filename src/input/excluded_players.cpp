@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "base/ascii_case.h"
-#include "base/shown_bytes.h"
-#include "model/player_table.h"
 
 namespace tobulletin {
 
@@ -25,15 +23,6 @@ bool ExcludedPlayers::leavesOut(std::string_view fileStem) {
 bool ExcludedPlayers::leftOutAny() const {
   return std::any_of(exclusions_.begin(), exclusions_.end(),
                      [](const Exclusion& exclusion) { return exclusion.matched; });
-}
-
-bool isPlayerStem(std::string_view name) {
-  // Control bytes, the blank, the dot that starts an extension and the punctuation DOS reserves.
-  const auto forbidden = [](char c) {
-    return isControlByte(c) || c == ' ' || c == '.' || isDosReserved(c);
-  };
-  return !name.empty() && name.size() <= kStemWidth &&
-         std::none_of(name.begin(), name.end(), forbidden);
 }
 
 std::string_view excludedStemOf(std::string_view value) {

@@ -31,10 +31,6 @@ class ExcludedPlayers {
   std::vector<Exclusion> exclusions_;
 };
 
-/// Whether `name` can be a stem of a DOS file name, and so name a player's data file: 1 to 8
-/// characters, none of which DOS forbids in a name.
-bool isPlayerStem(std::string_view name);
-
 /// The stem that --exclude's `value` names: "SYSOP.DAT", in any letter case, is "SYSOP", as a
 /// sysop copies it from a listing of the player directory; any other value is taken whole.
 std::string_view excludedStemOf(std::string_view value);

@@ -19,15 +19,6 @@ TEST(ExcludedPlayers, AreMatchedByTheirFileStemInAnyLetterCaseAndNoteWhatTheyMat
   EXPECT_FALSE(ExcludedPlayers().leavesOut("KESTREL"));
 }
 
-TEST(PlayerStem, IsOneToEightCharactersThatDosAllowsInAName) {
-  for (const char* name : {"A", "KESTREL", "12345678", "mara", "J\x94RG", "A-B_C~!", "#$%&'()@"})
-    EXPECT_TRUE(isPlayerStem(name)) << name;
-  for (const char* name : {"",    "123456789", "KESTREL.DAT", "A B",   " A",   "A*",   "A?",
-                           "A/B", "A\\B",      "A:",          "\"A\"", "A|B",  "A,B",  "A;B",
-                           "A=B", "A+B",       "A<B",         "A[B]",  "A\tB", "A\x7f"})
-    EXPECT_FALSE(isPlayerStem(name)) << name;
-}
-
 TEST(ExcludedStem, DropsADatExtensionInAnyLetterCaseOnly) {
   const std::pair<const char*, const char*> cases[] = {
       {"SYSOP.DAT", "SYSOP"}, {"sysop.dat", "sysop"}, {"Sysop.Dat", "Sysop"},

@@ -9,7 +9,8 @@
 namespace tobulletin {
 namespace {
 
-constexpr std::size_t kExtensionColumn = 9;  // columns 10 to 12, counted from 0
+// The board's dir pads the stem to its width, then one blank: the extension is in columns 10 to 12.
+constexpr std::size_t kExtensionColumn = kDosStemWidth + 1;
 constexpr std::string_view kPlayerExtension = "DAT";
 
 /// The leading bytes of `text` for which `keep` holds, taken off it.
@@ -113,9 +114,10 @@ bool namesAPlayerFile(std::string_view field) {
 }  // namespace
 
 std::optional<std::string_view> dosEntryStemOf(std::string_view field) {
-  if (field.substr(std::min(field.size(), kExtensionColumn), 3) != kPlayerExtension)
+  if (field.substr(std::min(field.size(), kExtensionColumn), kDosExtensionWidth) !=
+      kPlayerExtension)
     return std::nullopt;
-  std::string_view stem = field.substr(0, kStemWidth);
+  std::string_view stem = field.substr(0, kDosStemWidth);
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
   return stem;
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/ascii_case.h"
-#include "input/excluded_players.h"
+#include "base/dos_name.h"
 
 namespace tobulletin {
 namespace {

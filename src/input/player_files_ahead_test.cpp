@@ -17,7 +17,7 @@ class FilesAhead : public ::testing::Test {
     table = {};
     for (std::size_t n = 1; n <= players; ++n) {
       const std::string stem = "P" + std::to_string(n);
-      table.players.emplace_back().fileStem = ShortText<kStemWidth>::from(stem);
+      table.players.emplace_back().fileStem = ShortText<kDosStemWidth>::from(stem);
       files.files[stem + ".DAT"] = testing::playerFile({stem, 1, 1, 1});
     }
   }

@@ -56,10 +56,10 @@ std::int16_t readIntegerRecord(const RecordPrefix& prefix, PlayerRecord record) 
   return static_cast<std::int16_t>(prefix.wordAt(record));
 }
 
-ShortText<kNameWidth> normaliseName(std::string_view name) {
-  ShortText<kNameWidth> normal = ShortText<kNameWidth>::from(name);
+ShortText<kDisplayNameWidth> normaliseName(std::string_view name) {
+  ShortText<kDisplayNameWidth> normal = ShortText<kDisplayNameWidth>::from(name);
   std::fill(normal.bytes.begin() + normal.length, normal.bytes.end(), ' ');
-  normal.length = kNameWidth;
+  normal.length = kDisplayNameWidth;
   return normal;
 }
 

@@ -49,7 +49,7 @@ std::string_view readStringRecord(const RecordPrefix& prefix, PlayerRecord recor
 /// The signed 16-bit little-endian number at the start of `record`; past the end it is 0.
 std::int16_t readIntegerRecord(const RecordPrefix& prefix, PlayerRecord record);
 
-/// `name` cut or filled with blanks to exactly 17 bytes.
-ShortText<kNameWidth> normaliseName(std::string_view name);
+/// `name` cut or filled with blanks to exactly kDisplayNameWidth bytes.
+ShortText<kDisplayNameWidth> normaliseName(std::string_view name);
 
 }  // namespace tobulletin

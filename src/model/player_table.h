@@ -4,18 +4,20 @@
 #include <cstdint>
 #include <deque>
 
+#include "base/dos_name.h"
 #include "model/short_text.h"
 
 namespace tobulletin {
 
-constexpr std::size_t kStemWidth = 8;
-constexpr std::size_t kNameWidth = 17;
+/// The width of a player's name as the bulletins show it: longer names are cut to it, shorter
+/// ones filled with blanks, so the columns after the name line up.
+constexpr std::size_t kDisplayNameWidth = 17;
 
 /// One player of the board: the stem of its data file as the listing names it, and what its
 /// data file holds. The empty player (index 0) has an empty name and zeros.
 struct Player {
-  ShortText<kStemWidth> fileStem;
-  ShortText<kNameWidth> displayName;
+  ShortText<kDosStemWidth> fileStem;
+  ShortText<kDisplayNameWidth> displayName;
   std::int16_t experience = 0;
   std::int16_t level = 0;
   std::int16_t gold = 0;

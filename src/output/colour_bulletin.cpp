@@ -14,7 +14,8 @@ std::string csi(std::string_view text) {
   return std::string(csiPrefix) + std::string(text);
 }
 
-/// Cursor position on `row`, `column`.
+/// The cursor move to `row`, `column`, counted from 1: each piece of the screen is placed by its
+/// own position, so none depends on the width of what was printed before it.
 std::string at(std::size_t row, std::size_t column) {
   return csi(std::to_string(row) + ";" + std::to_string(column) + "H");
 }

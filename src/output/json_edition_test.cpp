@@ -17,7 +17,7 @@ using testing::PlayerData;
 json editionOf(const std::vector<PlayerData>& players, const std::vector<std::string>& stems) {
   testing::RankedBoard board = testing::rankedBoard(players);
   for (std::size_t n = 0; n < stems.size(); ++n)
-    board.table.players[n + 1].fileStem = ShortText<kStemWidth>::from(stems[n]);
+    board.table.players[n + 1].fileStem = ShortText<kDosStemWidth>::from(stems[n]);
   return json::parse(jsonEdition(board.table, board.topTen));
 }
 

@@ -5,7 +5,7 @@
 #include "base/run_failure.h"
 #include "input/player_file.h"
 #include "output/plain_bulletin.h"
-#include "output/print_channel.h"
+#include "output/utf8_preview.h"
 
 namespace tobulletin {
 namespace {
@@ -14,23 +14,6 @@ std::string_view fate(const FileIdentity& identity) {
   if (identity.inPlace) return "would be written in place";
   return identity.exists ? "would be replaced" : "would be created";
 }
-
-/// The top ten's rows for a Linux terminal: each character of the board's code page in UTF-8,
-/// each line ended by LF alone.
-class TerminalRows : public PrintChannel {
- public:
-  explicit TerminalRows(Console& console) : PrintChannel(std::nullopt), console_(console) {}
-
- private:
-  void emit(std::string_view bytes) override {
-    std::string lines;
-    for (const char c : bytes)
-      if (c != '\r') lines += c;
-    console_.write(cp437ToUtf8(lines));
-  }
-
-  Console& console_;
-};
 
 }  // namespace
 
@@ -59,7 +42,7 @@ void printCheckReport(Console& console, const std::vector<PlannedOutput>& output
         (exclusion.matched ? " leaves out a player file of " : " matches no player file of ") +
         std::string(kPlayerDirectory) + "\n");
   console.write("\n");
-  TerminalRows rows(console);
+  Utf8PreviewChannel rows(console, Utf8PreviewChannel::LineEnd::lineFeed);
   writePlainBulletin(rows, table, topTen);
 }
 

@@ -2,9 +2,12 @@
 
 #include <getopt.h>
 
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "base/ascii_case.h"
+#include "base/dos_name.h"
 #include "base/file_name.h"
 #include "base/host_path.h"
 #include "base/program_name.h"
@@ -13,21 +16,38 @@
 namespace tobulletin {
 namespace {
 
-enum LongOnly { kDrive = 256, kHtml, kJson, kPreview, kExclude, kTimeout };
+// An edition's option has the value kFirstEdition and its row in kEditionOptions.
+enum LongOnly { kDrive = 256, kPreview, kExclude, kTimeout, kFirstEdition };
 
 constexpr const char* kShortOptions = "hVqnC:";
-const option kLongOptions[] = {{"help", no_argument, nullptr, 'h'},
-                               {"version", no_argument, nullptr, 'V'},
-                               {"quiet", no_argument, nullptr, 'q'},
-                               {"directory", required_argument, nullptr, 'C'},
-                               {"drive", required_argument, nullptr, kDrive},
-                               {"html", required_argument, nullptr, kHtml},
-                               {"json", required_argument, nullptr, kJson},
-                               {"check", no_argument, nullptr, 'n'},
-                               {"preview", optional_argument, nullptr, kPreview},
-                               {"exclude", required_argument, nullptr, kExclude},
-                               {"timeout", required_argument, nullptr, kTimeout},
-                               {nullptr, 0, nullptr, 0}};
+constexpr option kRunOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                  {"version", no_argument, nullptr, 'V'},
+                                  {"quiet", no_argument, nullptr, 'q'},
+                                  {"directory", required_argument, nullptr, 'C'},
+                                  {"drive", required_argument, nullptr, kDrive},
+                                  {"check", no_argument, nullptr, 'n'},
+                                  {"preview", optional_argument, nullptr, kPreview},
+                                  {"exclude", required_argument, nullptr, kExclude},
+                                  {"timeout", required_argument, nullptr, kTimeout}};
+
+/// getopt_long's table: the run's own options, each edition's, then the row that ends it.
+const std::vector<option>& longOptions() {
+  static const std::vector<option> table = [] {
+    std::vector<option> rows(std::begin(kRunOptions), std::end(kRunOptions));
+    for (std::size_t row = 0; row < kEditionOptions.size(); ++row)
+      rows.push_back({kEditionOptions[row].name, required_argument, nullptr,
+                      kFirstEdition + static_cast<int>(row)});
+    rows.push_back({nullptr, 0, nullptr, 0});
+    return rows;
+  }();
+  return table;
+}
+
+/// The edition whose option has `value`; nullptr for any other option.
+const EditionOption* editionOf(int value) {
+  const auto row = static_cast<std::size_t>(value - kFirstEdition);
+  return value >= kFirstEdition && row < kEditionOptions.size() ? &kEditionOptions[row] : nullptr;
+}
 
 /// "C:/srv/bbs" as drive C and its directory; nothing for any other form.
 std::optional<DriveMapping> driveMappingOf(const std::string& value) {
@@ -54,7 +74,7 @@ std::optional<std::chrono::seconds> timeoutOf(std::string_view value) {
 
 /// The option of `value` in the table; nullptr for none.
 const option* longOptionOf(int value) {
-  for (const option* entry = kLongOptions; entry->name != nullptr; ++entry)
+  for (const option* entry = longOptions().data(); entry->name != nullptr; ++entry)
     if (entry->val == value) return entry;
   return nullptr;
 }
@@ -68,7 +88,7 @@ std::string refusalOf(std::string_view word) {
     const std::string_view name = word.substr(2, word.find('=') - 2);
     std::string candidates;
     int matches = 0;
-    for (const option* entry = kLongOptions; entry->name != nullptr; ++entry) {
+    for (const option* entry = longOptions().data(); entry->name != nullptr; ++entry) {
       if (!std::string_view(entry->name).starts_with(name)) continue;
       candidates += std::string(" '--") + entry->name + "'";
       ++matches;
@@ -101,8 +121,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   optind = 0;  // getopt keeps its place in globals; 0 starts it afresh
   opterr = 0;  // refusalOf words the refusals: an option may hold any byte
   for (;;) {
-    const int found = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+    const int found = getopt_long(argc, argv.data(), kShortOptions, longOptions().data(), nullptr);
     if (found == -1) break;
+    if (const EditionOption* edition = editionOf(found)) {
+      // A run that dropped an empty path would hide a mistyped crontab line.
+      if (*optarg == '\0')
+        return {std::nullopt, std::string("option '--") + edition->name + "' needs a file name"};
+      options.editions[edition->edition] = optarg;
+      continue;
+    }
     switch (found) {
       case 'h':
         options.help = true;
@@ -131,14 +158,6 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         options.drives.push_back(*mapping);
         break;
       }
-      case kHtml:
-      case kJson:
-        // A run that dropped an empty path would hide a mistyped crontab line.
-        if (*optarg == '\0')
-          return {std::nullopt, std::string("option '--") + (found == kHtml ? "html" : "json") +
-                                    "' needs a file name"};
-        (found == kHtml ? options.htmlPath : options.jsonPath) = optarg;
-        break;
       case 'n':
         options.mode = RunMode::check;
         break;
@@ -155,8 +174,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         if (!isPlayerStem(stem))
           return {std::nullopt, "invalid player '" + std::string(optarg) +
                                     "' for '--exclude' (use the stem of a player's file, with or "
-                                    "without .DAT: 1 to 8 characters, no blank, dot or "
-                                    "\"*+,/:;<=>?[\\]|)"};
+                                    "without .DAT: 1 to 8 characters, no blank, dot or " +
+                                    std::string(kDosReserved) + ")"};
         options.excludedStems.emplace_back(stem);
         break;
       }
@@ -174,12 +193,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   // An edition on a drive letter lies where the board's own paths on that drive do.
-  for (const auto& [path, kind] :
-       {std::pair{&options.htmlPath, "HTML edition"}, std::pair{&options.jsonPath, "JSON edition"}})
-    if (hasDriveLetter(*path) && !hasDriveMapping(*path, options.drives))
-      return {std::nullopt, "the " + FileName(kind, *path).described() + " is on drive " +
-                                asciiUpper((*path)[0]) + ":, which no --drive option maps (give " +
-                                "--drive=" + asciiUpper((*path)[0]) + ":DIRECTORY)"};
+  for (const EditionOption& edition : kEditionOptions) {
+    const auto named = options.editions.find(edition.edition);
+    if (named == options.editions.end()) continue;
+    const std::string& path = named->second;
+    if (hasDriveLetter(path) && !hasDriveMapping(path, options.drives))
+      return {std::nullopt, "the " + FileName(edition.kind, path).described() + " is on drive " +
+                                asciiUpper(path[0]) + ":, which no --drive option maps (give " +
+                                "--drive=" + asciiUpper(path[0]) + ":DIRECTORY)"};
+  }
   for (int i = optind; i < argc; ++i) {
     if (i > optind) options.commandTail += ' ';
     options.commandTail += argv[static_cast<std::size_t>(i)];

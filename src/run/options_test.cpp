@@ -27,8 +27,8 @@ TEST(CommandLine, EveryOptionInItsShortAndLongForm) {
   EXPECT_EQ(options.drives[0].letter, 'C');
   EXPECT_EQ(options.drives[0].directory, "/srv/bbs");
   EXPECT_EQ(options.drives[1].letter, 'D');
-  EXPECT_EQ(options.htmlPath, "top.html");
-  EXPECT_EQ(options.jsonPath, "top.json");
+  EXPECT_EQ(options.editions.at(Edition::html), "top.html");
+  EXPECT_EQ(options.editions.at(Edition::json), "top.json");
   EXPECT_EQ(options.commandTail, "x.cfg");
 
   const Options longForms = parsed({"--quiet", "--directory=/srv", "--help", "--version"});
@@ -39,9 +39,10 @@ TEST(CommandLine, EveryOptionInItsShortAndLongForm) {
 }
 
 TEST(CommandLine, AnEditionOnADriveNeedsItsMappingGivenAnywhere) {
-  EXPECT_EQ(parsed({"--html=C:\\WWW\\TOP.HTM", "--drive=c:/srv/bbs", "b.cfg"}).htmlPath,
-            "C:\\WWW\\TOP.HTM");
-  EXPECT_EQ(parsed({"--json=/srv/top.json", "b.cfg"}).jsonPath, "/srv/top.json");
+  EXPECT_EQ(
+      parsed({"--html=C:\\WWW\\TOP.HTM", "--drive=c:/srv/bbs", "b.cfg"}).editions.at(Edition::html),
+      "C:\\WWW\\TOP.HTM");
+  EXPECT_EQ(parsed({"--json=/srv/top.json", "b.cfg"}).editions.at(Edition::json), "/srv/top.json");
 }
 
 TEST(CommandLine, ExcludeIsRepeatedForEachPlayerLeftOut) {

@@ -24,8 +24,8 @@ TEST(OutputLocks, EachDirectoryRenamedIntoIsLockedOnceInTheOrderOfItsIdentity) {
   std::vector<PlannedOutput> outputs{
       output(Kind::colourBulletin, "gfiles/TOPTEN.ANS", {2, 9}),
       output(Kind::plainBulletin, "gfiles/TOPTEN.ASC", {2, 9}),
-      output(Kind::htmlEdition, "web/top.html", {1, 40}),
-      output(Kind::jsonEdition, "/dev/null", {0, 5}, true),
+      output(Kind::edition, "web/top.html", {1, 40}),
+      output(Kind::edition, "/dev/null", {0, 5}, true),
   };
   for (int order = 0; order < 2; ++order) {
     SCOPED_TRACE(order);

@@ -17,10 +17,14 @@ PlannedOutput bulletin(Kind kind, std::string_view kindName, const std::string& 
 }
 
 /// An edition's path is the host's as given, unless it is on a drive letter of the board's.
-PlannedOutput edition(Kind kind, std::string_view kindName, const std::string& path,
+PlannedOutput edition(const EditionOption& option, const std::string& path,
                       const std::vector<DriveMapping>& drives) {
-  if (hasDriveLetter(path)) return bulletin(kind, kindName, path, drives);
-  return {kind, {kindName, path}, path, NameLookup::asWritten, {}};
+  PlannedOutput output =
+      hasDriveLetter(path)
+          ? bulletin(Kind::edition, option.kind, path, drives)
+          : PlannedOutput{Kind::edition, {option.kind, path}, path, NameLookup::asWritten, {}};
+  output.edition = option.edition;
+  return output;
 }
 
 /// True when writing `later` would replace the file `earlier` names or has just made. A new
@@ -50,7 +54,7 @@ ReadFiles readFilesOf(FileSystem& files, const NamedFiles& named) {
   read.configurationFile = drivePathName("configuration file", named.configuration, host);
   read.configuration =
       files.identifyReplacement(host, read.configurationFile, NameLookup::anyLetterCase);
-  read.players = files.identifyReplacement(named.playerDirectory, "player directory",
+  read.players = files.identifyReplacement(std::string(named.playerDirectory), "player directory",
                                            NameLookup::anyLetterCase);
   read.playerDirectory.written = named.playerDirectory;
   return read;
@@ -85,10 +89,9 @@ std::vector<PlannedOutput> planOutputs(FileSystem& files, const NamedFiles& name
   std::vector<PlannedOutput> outputs{
       bulletin(Kind::colourBulletin, "colour bulletin", named.colourBulletin, named.drives),
       bulletin(Kind::plainBulletin, "plain bulletin", named.plainBulletin, named.drives)};
-  if (!named.htmlEdition.empty())
-    outputs.push_back(edition(Kind::htmlEdition, "HTML edition", named.htmlEdition, named.drives));
-  if (!named.jsonEdition.empty())
-    outputs.push_back(edition(Kind::jsonEdition, "JSON edition", named.jsonEdition, named.drives));
+  for (const EditionOption& option : kEditionOptions)
+    if (const auto path = named.editions.find(option.edition); path != named.editions.end())
+      outputs.push_back(edition(option, path->second, named.drives));
   for (PlannedOutput& output : outputs) {
     if (output.hostPath.empty())
       throw RunFailure("cannot create " + output.file.described() + ": its path is empty");

@@ -21,7 +21,10 @@ class OutputPlanTest : public ::testing::Test {
   }
   NamedFiles named(std::string colour, std::string plain, std::string web = {},
                    std::string script = {}) const {
-    return {"cfg.txt", colour, plain, web, script, {{'C', "/dos"}}, "users"};
+    std::map<Edition, std::string> editions;
+    if (!web.empty()) editions[Edition::html] = web;
+    if (!script.empty()) editions[Edition::json] = script;
+    return {"cfg.txt", colour, plain, editions, {{'C', "/dos"}}, "users"};
   }
   /// The failure's text, or "" when the plan holds.
   std::string failureOf(const NamedFiles& request) {
@@ -46,7 +49,8 @@ TEST_F(OutputPlanTest, EveryOutputIsFoundInTheOrderWrittenWithItsHostPath) {
   EXPECT_FALSE(outputs[0].identity.exists);
   EXPECT_EQ(outputs[1].file.described(), "plain bulletin TOP.ASC");
   EXPECT_TRUE(outputs[1].identity.exists);
-  EXPECT_EQ(outputs[2].kind, PlannedOutput::Kind::htmlEdition);
+  EXPECT_EQ(outputs[2].kind, PlannedOutput::Kind::edition);
+  EXPECT_EQ(outputs[2].edition, Edition::html);
   EXPECT_EQ(outputs[2].lookup, NameLookup::asWritten);
   EXPECT_EQ(outputs[3].file.described(), "JSON edition t.json");
   EXPECT_EQ(planOutputs(files, named("TOP.ANS", "TOP.ASC")).size(), 2u);

@@ -15,7 +15,7 @@ class PlayerLoop : public ::testing::Test {
 
   void addPlayer(const std::string& stem) {
     Player& player = table.players.emplace_back();
-    player.fileStem = ShortText<kStemWidth>::from(stem);
+    player.fileStem = ShortText<kDosStemWidth>::from(stem);
   }
   void run() { readPlayers(platform.files, table, topTen, console); }
 

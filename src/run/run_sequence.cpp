@@ -120,10 +120,9 @@ class BulletinRun {
     return {writtenConfigurationPath(options_.commandTail),
             config_.colourBulletinPath,
             config_.plainBulletinPath,
-            options_.htmlPath,
-            options_.jsonPath,
+            options_.editions,
             options_.drives,
-            std::string(kPlayerDirectory)};
+            kPlayerDirectory};
   }
 
   /// Every output, its directories locked from before the first is written until the last is
@@ -139,21 +138,28 @@ class BulletinRun {
     bulletin_ = output.lookup == NameLookup::asWritten
                     ? openHostOutput(platform_.files, output.hostPath, output.file)
                     : openOutput(platform_.files, output.hostPath, output.file);
-    printOutput(output.kind, *bulletin_);
+    printOutput(output, *bulletin_);
     closeOutput(*bulletin_);
     bulletin_.reset();
   }
 
-  /// The whole text of the output of `kind` for the read and ranked board.
-  void printOutput(PlannedOutput::Kind kind, PrintChannel& channel) const {
-    switch (kind) {
+  /// The whole text of `output` for the read and ranked board.
+  void printOutput(const PlannedOutput& output, PrintChannel& channel) const {
+    switch (output.kind) {
       case PlannedOutput::Kind::colourBulletin:
         return writeColourBulletin(channel, players_, topTen_);
       case PlannedOutput::Kind::plainBulletin:
         return writePlainBulletin(channel, players_, topTen_);
-      case PlannedOutput::Kind::htmlEdition:
+      case PlannedOutput::Kind::edition:
+        return printEdition(output.edition, channel);
+    }
+  }
+
+  void printEdition(Edition edition, PrintChannel& channel) const {
+    switch (edition) {
+      case Edition::html:
         return channel.printText(htmlEdition(players_, topTen_));
-      case PlannedOutput::Kind::jsonEdition:
+      case Edition::json:
         return channel.printText(jsonEdition(players_, topTen_));
     }
   }
@@ -163,11 +169,11 @@ class BulletinRun {
   void previewBulletin(PlannedOutput::Kind kind) {
     if (!options_.quiet) platform_.console.clear();
     if (kind == PlannedOutput::Kind::plainBulletin) {
-      Utf8PreviewChannel preview(platform_.console);
-      return printOutput(kind, preview);
+      Utf8PreviewChannel preview(platform_.console, Utf8PreviewChannel::LineEnd::asWritten);
+      return writePlainBulletin(preview, players_, topTen_);
     }
     PreviewScreen screen;
-    printOutput(kind, screen);
+    writeColourBulletin(screen, players_, topTen_);
     platform_.console.write(screen.text());
   }
 

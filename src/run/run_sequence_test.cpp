@@ -52,7 +52,8 @@ class BoardRun : public ::testing::Test {
     return touched;
   }
   int runWithEditions(const std::string& htmlPath, const std::string& jsonPath) {
-    return runWith({.htmlPath = htmlPath, .jsonPath = jsonPath, .commandTail = " cfg.txt"});
+    return runWith({.editions = {{Edition::html, htmlPath}, {Edition::json, jsonPath}},
+                    .commandTail = " cfg.txt"});
   }
 
   testing::FakePlatform platform;

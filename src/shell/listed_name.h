@@ -26,8 +26,8 @@ class ListedName {
   friend auto operator<=>(const ListedName&, const ListedName&) = default;
 
  private:
-  static constexpr std::size_t kStemWidth = 8;
-  static constexpr std::size_t kNameWidth = 11;
+  static constexpr std::size_t kStemWidth = kDosStemWidth;
+  static constexpr std::size_t kNameWidth = kDosNameWidth;
 
   std::array<unsigned char, kNameWidth + 2> bytes_{};
 };

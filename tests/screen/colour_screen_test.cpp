@@ -210,15 +210,15 @@ RankedTables tablesOf(const std::vector<BoardPlayer>& ranked) {
   RankedTables tables;
   for (std::size_t rank = 0; rank < ranked.size(); ++rank) {
     Player unranked;
-    unranked.displayName = ShortText<kNameWidth>::from("NOT RANKED       ");
+    unranked.displayName = ShortText<kDisplayNameWidth>::from("NOT RANKED       ");
     unranked.level = unranked.experience = unranked.gold = 1;
     tables.table.players.push_back(unranked);
 
     const BoardPlayer& p = ranked[rank];
-    std::string name = p.name.substr(0, kNameWidth);  // names are read as exactly 17 bytes
-    name.resize(kNameWidth, ' ');
+    std::string name = p.name.substr(0, kDisplayNameWidth);  // names are read as exactly 17 bytes
+    name.resize(kDisplayNameWidth, ' ');
     Player player;
-    player.displayName = ShortText<kNameWidth>::from(name);
+    player.displayName = ShortText<kDisplayNameWidth>::from(name);
     player.level = p.level;
     player.experience = p.experience;
     player.gold = p.gold;
@@ -265,8 +265,8 @@ std::string numberText(int value) {
 
 /// A name as a caller sees it: made 17 bytes, each control byte (0 to 31, 127) a "?".
 std::string shownNameOf(const std::string& raw) {
-  std::string shown = raw.substr(0, kNameWidth);
-  shown.resize(kNameWidth, ' ');
+  std::string shown = raw.substr(0, kDisplayNameWidth);
+  shown.resize(kDisplayNameWidth, ' ');
   for (char& c : shown) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 32 || byte == 127) c = '?';
@@ -430,7 +430,7 @@ TEST(ColourScreen, ThreePlayersThenSevenEmptyRanks) {
 }
 
 TEST(ColourScreen, ControlBytesOfANameShowAsQuestionMarksAndMoveNothing) {
-  ASSERT_EQ(kHostileName.size(), kNameWidth);
+  ASSERT_EQ(kHostileName.size(), kDisplayNameWidth);
   const Screen shown = shownScreenOf(colourBulletinOf(kThreePlayers));
   // Each control byte is one "?" in its own column, the glyphs stay, all in bold green.
   EXPECT_EQ(shown.text(5, 1, 20), "2. ?[2J?[5m??╔═╗¢???");

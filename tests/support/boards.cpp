@@ -25,7 +25,7 @@ std::string playerFile(const PlayerData& player) {
 }
 
 std::string listingEntry(std::string stem) {
-  stem.resize(kStemWidth, ' ');
+  stem.resize(kDosStemWidth, ' ');
   return stem + " DAT         1,024 12-22-26  12:41p\r\n";
 }
 
