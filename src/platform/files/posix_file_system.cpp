@@ -55,6 +55,17 @@ void failOnEmptyLastName(const std::string& path, const FileName& file) {
   throw RunFailure("cannot create " + named.described() + ": its last name is empty");
 }
 
+/// How many files the run may hold open beside its own: the standard streams, the start
+/// directory, the lock, the directories of a walk and of a replacement, the file it reads or
+/// writes.
+std::size_t filesToSpare() {
+  constexpr rlim_t kRunsOwn = 32;
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  if (limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+  return limit.rlim_cur > kRunsOwn ? static_cast<std::size_t>(limit.rlim_cur - kRunsOwn) : 0;
+}
+
 FileKey fileKeyOf(const struct stat& status) {
   return {status.st_dev, status.st_ino};
 }
@@ -71,18 +82,16 @@ PosixFileSystem::PosixFileSystem(std::optional<RootTrust> trust)
       walker_(rootRule_, start_),
       newFileMode_(modeForNewFiles()) {
   if (!startDirectory_.valid()) failWithSystemError("cannot open", startDirectoryNamed(), errno);
+  openFilesToSpare_ = filesToSpare();
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openSequential(const std::string& path,
-                                                                const FileName& file) {
-  // What it holds tells a run started as root where to write, so no other account may change
-  // it or the way to it.
-  return openForReading(path, file, false, trust_.has_value());
-}
-
-std::unique_ptr<SequentialFile> PosixFileSystem::openOwnFile(const std::string& path,
-                                                             const FileName& file) {
-  return openForReading(path, file, true, false);
+                                                                const FileName& file,
+                                                                FileOrigin origin) {
+  // What the board's file holds tells a run started as root where to write, so no other
+  // account may change it or the way to it.
+  const bool own = origin == FileOrigin::run;
+  return openForReading(path, file, own, !own && trust_.has_value());
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openForReading(const std::string& path,
@@ -137,13 +146,9 @@ std::unique_ptr<PositionedFile> PosixFileSystem::readAtOffsets(FileDescriptor fd
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string& path,
-                                                              const FileName& file) {
-  return replace(path, file, {});
-}
-
-std::unique_ptr<ReplacementFile> PosixFileSystem::replaceHostFile(const std::string& path,
-                                                                  const FileName& file) {
-  return replace(path, file, {.lookup = NameLookup::asWritten});
+                                                              const FileName& file,
+                                                              NameLookup lookup) {
+  return replace(path, file, {.lookup = lookup});
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceOwnFile(const std::string& path,
@@ -303,15 +308,9 @@ std::unique_ptr<LockedDirectory> PosixFileSystem::lockDirectoryOf(const std::str
   return std::make_unique<DirectoryLock>(walk.directoryFd());
 }
 
-void PosixFileSystem::removeFile(const std::string& path, const FileName& file) {
-  removeName(path, file, true);
-}
-
-bool PosixFileSystem::removeFileIfPresent(const std::string& path, const FileName& file) {
-  return removeName(path, file, false);
-}
-
-bool PosixFileSystem::removeName(const std::string& path, const FileName& file, bool missingFails) {
+bool PosixFileSystem::removeFile(const std::string& path, const FileName& file,
+                                 MissingFile missing) {
+  const bool missingFails = missing == MissingFile::fails;
   Walk walk = walker_.startWalk(path, file, {.operation = "cannot remove"});
   int removed = -1;
   walker_.walkTo(walk, [&](Walk& at) {
@@ -325,6 +324,11 @@ bool PosixFileSystem::removeName(const std::string& path, const FileName& file, 
 }
 
 void PosixFileSystem::changeDirectory(const std::string& path) {
+  if (path.empty()) {
+    if (fchdir(startDirectory_.get()) != 0)
+      failWithSystemError("cannot return to", startDirectoryNamed(), errno);
+    return walker_.changedDirectory(start_, "");
+  }
   // A failure says where it looked, since a relative path depends on where the run started.
   const std::string current = absolutePathOf(AT_FDCWD);
   const std::string where = path.starts_with('/') ? path
@@ -367,22 +371,6 @@ std::vector<std::string> PosixFileSystem::directoryNames(const std::string& path
     names.clear();  // the cause that asked for them stands without them
   }
   return names;
-}
-
-void PosixFileSystem::returnToStart() {
-  if (fchdir(startDirectory_.get()) != 0)
-    failWithSystemError("cannot return to", startDirectoryNamed(), errno);
-  walker_.changedDirectory(start_, "");
-}
-
-std::size_t PosixFileSystem::openFilesToSpare() {
-  // The most a run holds at once of its own: the standard streams, the start directory, the
-  // lock, the directories of a walk and of a replacement, the file it reads or writes.
-  constexpr rlim_t kRunsOwn = 32;
-  struct rlimit limit;
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
-  if (limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
-  return limit.rlim_cur > kRunsOwn ? static_cast<std::size_t>(limit.rlim_cur - kRunsOwn) : 0;
 }
 
 std::optional<FoundDirectory> PosixFileSystem::openDirectory(const std::string& path) {

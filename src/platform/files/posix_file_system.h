@@ -28,29 +28,22 @@ class PosixFileSystem : public FileSystem, public DirectoryLister {
   /// as root.
   explicit PosixFileSystem(std::optional<RootTrust> trust = std::nullopt);
 
-  std::unique_ptr<SequentialFile> openSequential(const std::string& path,
-                                                 const FileName& file) override;
-  std::unique_ptr<SequentialFile> openOwnFile(const std::string& path,
-                                              const FileName& file) override;
+  std::unique_ptr<SequentialFile> openSequential(const std::string& path, const FileName& file,
+                                                 FileOrigin origin) override;
   std::unique_ptr<PositionedFile> openPositioned(const std::string& path,
                                                  const FileName& file) override;
-  std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
-                                               const FileName& file) override;
-  std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
-                                                   const FileName& file) override;
+  std::unique_ptr<ReplacementFile> replaceFile(const std::string& path, const FileName& file,
+                                               NameLookup lookup) override;
   FileIdentity identifyReplacement(const std::string& path, const FileName& file,
                                    NameLookup lookup) override;
   std::unique_ptr<LockedDirectory> lockDirectoryOf(const std::string& path, const FileName& file,
                                                    NameLookup lookup) override;
-  void removeFile(const std::string& path, const FileName& file) override;
-  bool removeFileIfPresent(const std::string& path, const FileName& file) override;
+  bool removeFile(const std::string& path, const FileName& file, MissingFile missing) override;
   std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) override;
   /// A failure names the directory it looked in.
   void changeDirectory(const std::string& path) override;
   void readNamesAhead(const std::string& path) override;
   std::vector<std::string> directoryNames(const std::string& path) override;
-  void returnToStart() override;
-  std::size_t openFilesToSpare() override;
 
   std::optional<FoundDirectory> openDirectory(const std::string& path) override;
   std::optional<struct stat> entryStatus(int directory, const std::string& name,
@@ -73,8 +66,6 @@ class PosixFileSystem : public FileSystem, public DirectoryLister {
   std::unique_ptr<PositionedFile> readAtOffsets(FileDescriptor fd, FileName file);
   std::unique_ptr<ReplacementFile> replace(const std::string& path, const FileName& file,
                                            Replacing how);
-  /// Removes the name `path`; false for a missing file unless `missingFails`.
-  bool removeName(const std::string& path, const FileName& file, bool missingFails);
 
   /// What the last name of a walk to be replaced stands for.
   struct Target {
