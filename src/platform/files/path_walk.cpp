@@ -5,11 +5,14 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <deque>
 #include <vector>
 
 #include "base/host_path.h"
 #include "base/run_failure.h"
 #include "platform/files/directory_reader.h"
+#include "platform/files/file_key.h"
 #include "platform/files/path_failure.h"
 #include "platform/linux_only.h"
 #include "platform/user_database.h"
@@ -19,6 +22,21 @@ namespace {
 
 constexpr int kMostLinks = 40;  // as many as the kernel follows in one path
 
+/// A link of another account's that a walk follows only to what that same account owns, checked
+/// where the last name of its target is entered: the account could point it anywhere.
+struct LinkBond {
+  std::string link;  // as it stands on disk
+  uid_t owner;
+};
+
+/// One name of a path on its way. Names that come from a link's target are walked but never
+/// shown: a failure names the path the way the user and the board know it.
+struct WalkName {
+  std::string text;
+  bool shown;
+  std::vector<LinkBond> bonds = {};  // of the links whose target ends in this name
+};
+
 /// The names of `path` to walk, never none: a path that names its start ("/", ".") walks ".".
 std::deque<WalkName> namesOf(const std::string& path, bool shown) {
   std::deque<WalkName> names;
@@ -27,45 +45,71 @@ std::deque<WalkName> namesOf(const std::string& path, bool shown) {
   return names;
 }
 
+bool isShared(const struct stat& directory) {
+  return (directory.st_mode & S_ISVTX) && (directory.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+bool sameTimes(const std::pair<timespec, timespec>& a, const struct stat& b) {
+  return a.first.tv_sec == b.st_mtim.tv_sec && a.first.tv_nsec == b.st_mtim.tv_nsec &&
+         a.second.tv_sec == b.st_ctim.tv_sec && a.second.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 }  // namespace
+
+/// A path on its way: the directory reached so far and the names still to walk, the last of
+/// which is the file's own.
+struct PathWalker::Walk {
+  const std::string& path;
+  const FileName& file;
+  const WalkPolicy& policy;
+  FileDescriptor owned = {};
+  int directory = AT_FDCWD;  // the directory reached so far, `owned` once it is not the current
+  struct stat status {};     // of that directory
+  std::string shown = {};    // the directories walked, as they stand on disk, from the start
+  std::deque<WalkName> pending = {};
+  std::string found = {};  // the name the last lookup used, as it stands on disk
+  int links = 0;
+
+  void moveTo(FileDescriptor fd) {
+    owned = std::move(fd);
+    directory = owned.get();
+    // A directory whose status cannot be read is judged as one every account may write.
+    if (fstat(directory, &status) != 0) {
+      status = {};
+      status.st_mode = S_ISVTX | S_IWOTH;
+      status.st_uid = static_cast<uid_t>(-1);
+    }
+  }
+};
 
 bool isSingleName(std::string_view path) {
   return !path.empty() && path != "." && path.find('/') == std::string_view::npos;
 }
 
-void Walk::moveTo(FileDescriptor fd) {
-  owned = std::move(fd);
-  directory = owned.get();
-  struct stat status;
-  // A directory whose status cannot be read is judged as one every account may write.
-  if (fstat(directory, &status) != 0) status.st_mode = S_ISVTX | S_IWOTH;
-  share = SharedDirectory::of(status);
-  heldOwner = status.st_uid;
+PathWalker::PathWalker(bool rootRule, const struct stat& current, const RootTrust* trust)
+    : rootRule_(rootRule), runAs_(geteuid()), trust_(trust), current_(current) {}
+
+int PathWalker::Probe::on(int directory, const char* name) const {
+  if (status != nullptr) return fstatat(directory, name, status, AT_SYMLINK_NOFOLLOW);
+  return openat(directory, name, flags);
 }
 
-PathWalker::PathWalker(bool rootRule, const struct stat& current)
-    : rootRule_(rootRule),
-      runAs_(geteuid()),
-      currentKey_{current.st_dev, current.st_ino},
-      currentShare_(SharedDirectory::of(current)) {}
+bool PathWalker::trusts(const struct stat& directory, uid_t user) const {
+  return !isShared(directory) || user == runAs_ || user == directory.st_uid;
+}
 
-bool PathWalker::ChangeTimes::operator==(const ChangeTimes& other) const {
-  const auto same = [](const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-  };
-  return same(modified, other.modified) && same(changed, other.changed);
+bool PathWalker::checksLinks(const Walk& walk) const {
+  return rootRule_ || isShared(walk.status);
 }
 
 void PathWalker::changedDirectory(const struct stat& status, std::string shown) {
-  const DirectoryKey key{status.st_dev, status.st_ino};
-  currentKey_ = key;
-  currentShare_ = SharedDirectory::of(status);
+  current_ = status;
   shownCurrent_ = std::move(shown);
   // Names read ahead stand only for a directory unchanged since: one that has had a name made
   // or removed meanwhile is read again at its first lookup.
-  if (const auto ahead = readAhead_.find(key); ahead != readAhead_.end()) {
+  if (const auto ahead = readAhead_.find(keyOf(status)); ahead != readAhead_.end()) {
     struct stat now;
-    if (stat(".", &now) != 0 || !(ChangeTimes::of(now) == ahead->second)) names_.erase(key);
+    if (stat(".", &now) != 0 || !sameTimes(ahead->second, now)) names_.erase(keyOf(status));
     readAhead_.erase(ahead);
   }
 }
@@ -74,28 +118,12 @@ void PathWalker::readNamesOf(int directory) {
   // The times come first, so that a change while the names are read is a change since.
   struct stat before;
   if (fstat(directory, &before) == 0 && readNames(directory) != nullptr)
-    readAhead_[{before.st_dev, before.st_ino}] = ChangeTimes::of(before);
+    readAhead_[keyOf(before)] = {before.st_mtim, before.st_ctim};
   listingError_ = 0;  // a directory that cannot be listed fails at a lookup there, if any
 }
 
-bool PathWalker::systemMayFollow(const Walk& walk) const {
-  return !checksLinks(walk) || linuxOnly::isInProc(walk.directory);
-}
-
-void PathWalker::refuseInPlace(const Walk& walk, const struct stat& status,
-                               const FileName& file) const {
-  if (S_ISCHR(status.st_mode) && status.st_rdev != makedev(1, 3))
-    throw RunFailure("cannot create " + file.described() + ": it is a terminal or a line (device " +
-                     std::to_string(major(status.st_rdev)) + "," +
-                     std::to_string(minor(status.st_rdev)) +
-                     "), which the run never opens to write in place: name a file for it, or "
-                     "/dev/null to write none");
-  if (S_ISFIFO(status.st_mode) && !walk.share.trusts(status.st_uid, runAs_))
-    throw RunFailure("cannot create " + file.described() + ": that FIFO belongs to " +
-                     userName(status.st_uid) + ", in directory " + absolutePathOf(walk.directory) +
-                     ", which others may write and which is sticky, and the run writes a "
-                     "FIFO there only where it or the directory's owner owns it: name a file "
-                     "elsewhere for it");
+std::string PathWalker::pathInCurrent(std::string_view name) const {
+  return joinPath(shownCurrent_, name);
 }
 
 int PathWalker::statusIn(int directory, const char* name, struct stat& status) const {
@@ -105,139 +133,139 @@ int PathWalker::statusIn(int directory, const char* name, struct stat& status) c
   return fstatat(directory, name, &status, 0);
 }
 
-std::string PathWalker::foundPath(const Walk& walk, const std::string& lastName) const {
-  std::string shown = walk.pending.empty() || walk.pending.front().shown
-                          ? joinPath(walk.shown, lastName)
-                          : walk.shown;
-  // The start directory has no name of its own from where the run stands.
-  return shown.empty() ? "." : shown;
-}
-
-FileName PathWalker::writtenName(const Walk& walk) const {
-  if (!walk.file.written.empty()) return walk.file;
-  return walk.file.at(walk.path.starts_with('/') ? walk.path : joinPath(shownCurrent_, walk.path));
-}
-
-void PathWalker::fail(const Walk& walk, int error, bool found) const {
-  // The entry refused, for a refusal to name whose it is.
-  PathBlame blame{PathBlame::Kind::file, absolutePathOf(walk.directory), walk.found};
-  if (listingError_ != 0) {
-    error = listingError_;
-    blame = {PathBlame::Kind::readingDirectory, absolutePathOf(walk.directory), {}};
-  } else if (error == ENOENT && walk.pending.size() > 1) {
-    blame = {PathBlame::Kind::findingName, absolutePathOf(walk.directory),
-             walk.pending.front().text};
-  }
-  const FileName file = found ? foundName(walk, walk.found) : writtenName(walk);
-  failOnPath(walk.policy.operation, file.described(), error, blame, walk.policy.after);
-}
-
-Walk PathWalker::startWalk(const std::string& path, const FileName& file,
-                           const WalkPolicy& policy) {
-  Walk walk(path, file, policy);
+Resolved PathWalker::resolve(const std::string& path, const FileName& file,
+                             const WalkPolicy& policy) {
+  Walk walk{.path = path, .file = file, .policy = policy};
   if (path.starts_with('/')) {
     walk.moveTo(FileDescriptor(open("/", linuxOnly::kDirectoryHandle)));
     walk.shown = "/";
   } else {
     walk.shown = shownCurrent_;
-    walk.share = currentShare_;
+    walk.status = current_;
   }
   walk.pending = namesOf(path, true);
-  return walk;
+  const bool entersLast = policy.last == WalkPolicy::Last::entered;
+  for (;;) {
+    if (walk.pending.size() > 1 || (entersLast && !walk.pending.empty())) {
+      if (!enter(walk)) return Resolved{.reached = false};
+      continue;
+    }
+    if (entersLast) return ending(walk, walk.status, false);
+    struct stat status;
+    if (onNextName(walk, {.status = &status}) != 0) {
+      if (errno != ENOENT) fail(walk, errno, true);
+      return ending(walk, std::nullopt, false);
+    }
+    if (!S_ISLNK(status.st_mode) || policy.last == WalkPolicy::Last::kept)
+      return ending(walk, status, false);
+    // The kernel's own links (linuxOnly::isInProc), which no other user can plant, and any link
+    // where the walker need not judge them, are the system's to follow: to a file to read, and
+    // to a device or a FIFO (/dev/stdout) to write through. A file to replace is replaced where
+    // the link leads, so that the link keeps working.
+    if (!checksLinks(walk) || linuxOnly::isInProc(walk.directory)) {
+      struct stat target;
+      const bool leads = fstatat(walk.directory, walk.found.c_str(), &target, 0) == 0;
+      if (policy.last == WalkPolicy::Last::read) {
+        if (leads) return ending(walk, target, true);
+        if (errno == ENOENT) return ending(walk, std::nullopt, true);
+        fail(walk, errno, true);
+      }
+      if (leads && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode))
+        return ending(walk, target, true);
+    }
+    // A link that is gone by the time it is read was swapped for something else under the run.
+    if (!followLink(walk)) fail(walk, ENOENT);
+  }
 }
 
-Step PathWalker::enter(Walk& walk) {
-  const WalkName& name = walk.pending.front();
+Resolved PathWalker::ending(Walk& walk, std::optional<struct stat> status, bool throughLink) const {
+  const bool entered = walk.policy.last == WalkPolicy::Last::entered;
+  std::string found =
+      entered || !walk.pending.front().shown ? walk.shown : joinPath(walk.shown, walk.found);
+  Resolved resolved{.directory = walk.directory,
+                    .name = entered ? "." : walk.found,
+                    .status = status,
+                    .throughLink = throughLink,
+                    // The start directory has no name of its own from where the run stands.
+                    .found = walk.file.at(found.empty() ? "." : found),
+                    .written = writtenName(walk),
+                    .directoryPath = walk.shown.empty() ? "." : walk.shown,
+                    .operation = walk.policy.operation,
+                    .after = walk.policy.after};
+  resolved.owned = std::move(walk.owned);
+  if (walk.policy.last != WalkPolicy::Last::written) return resolved;
+  const std::string named = resolved.found.described();
+  // A device or a FIFO is written in place, where the open alone would wake a terminal or a
+  // serial line, and where another account's FIFO in a shared directory could be anyone's pipe.
+  if (status && S_ISCHR(status->st_mode) && status->st_rdev != makedev(1, 3))
+    throw RunFailure("cannot create " + named + ": it is a terminal or a line (device " +
+                     std::to_string(major(status->st_rdev)) + "," +
+                     std::to_string(minor(status->st_rdev)) +
+                     "), which the run never opens to write in place: name a file for it, or "
+                     "/dev/null to write none");
+  if (status && S_ISFIFO(status->st_mode) && !trusts(walk.status, status->st_uid))
+    throw RunFailure("cannot create " + named + ": that FIFO belongs to " +
+                     userName(status->st_uid) + ", in directory " +
+                     absolutePathOf(resolved.directory) +
+                     ", which others may write and which is sticky, and the run writes a "
+                     "FIFO there only where it or the directory's owner owns it: name a file "
+                     "elsewhere for it");
+  // Another account that may write the directory could swap what the run writes there.
+  if (trust_) trust_->refuseSharedDirectory(resolved.directory, resolved.found);
+  if (status && S_ISDIR(status->st_mode)) {
+    resolved.refusal = pathFailure("cannot create", named, EISDIR);
+  } else if (status && trust_ && !rootRule_) {
+    // A run started as root that works as the board's owner has pipes to the root monitor for
+    // its standard output and error, which passes only console text on to root's terminal.
+    for (const auto& [fd, stream] : {std::pair{STDOUT_FILENO, "standard output"},
+                                     std::pair{STDERR_FILENO, "standard error"}}) {
+      struct stat open;
+      if (fstat(fd, &open) != 0 || keyOf(open) != keyOf(*status)) continue;
+      resolved.refusal =
+          "cannot create " + named + ": it is the run's own " + stream +
+          ", which a run started as root passes on to root's terminal as console text alone: "
+          "write it to a file, or run the job as the board's account (runuser -u " +
+          userName(trust_->owner()) + " --)";
+      break;
+    }
+  }
+  return resolved;
+}
+
+bool PathWalker::enter(Walk& walk) {
+  const WalkName name = walk.pending.front();
   const bool checks = checksLinks(walk);
-  int fd = onNextName(walk, [checks](int directory, const char* entry) {
-    return openat(directory, entry, linuxOnly::kDirectoryHandle | (checks ? O_NOFOLLOW : 0));
-  });
+  int fd = onNextName(walk, {.flags = linuxOnly::kDirectoryHandle | (checks ? O_NOFOLLOW : 0)});
   if (fd < 0 && checks && (errno == ENOTDIR || errno == ELOOP)) {
-    if (!linuxOnly::isInProc(walk.directory)) return Step::followOrNoDirectory;
+    if (!linuxOnly::isInProc(walk.directory)) {
+      if (followLink(walk)) return true;
+      if (walk.policy.missingEndsWalk) return false;
+      fail(walk, ENOTDIR);
+    }
     fd = openat(walk.directory, walk.found.c_str(), linuxOnly::kDirectoryHandle);
   }
   if (fd < 0) {
-    if (walk.policy.missingDirectory == WalkPolicy::Missing::endsWalk && listingError_ == 0 &&
-        (errno == ENOENT || errno == ENOTDIR))
-      return Step::absent;
+    if (walk.policy.missingEndsWalk && listingError_ == 0 && (errno == ENOENT || errno == ENOTDIR))
+      return false;
     fail(walk, errno);
   }
   walk.moveTo(FileDescriptor(fd));
-  keepBonds(walk, name);
-  if (name.shown) walk.shown = joinPath(walk.shown, walk.found);
-  walk.pending.pop_front();
-  return Step::done;
-}
-
-void PathWalker::keepBonds(const Walk& walk, const WalkName& name) const {
+  // Where a link of another account's led, what it leads to must be that account's own.
   for (const LinkBond& bond : name.bonds) {
-    if (walk.heldOwner == bond.owner) continue;
+    if (walk.status.st_uid == bond.owner) continue;
     const std::string owner = userName(bond.owner);
     throw RunFailure(std::string(walk.policy.operation) + " " + writtenName(walk).described() +
                      ": symbolic link " + bond.link + " belongs to " + owner + " but leads to " +
                      absolutePathOf(walk.directory) + ", which belongs to " +
-                     userName(walk.heldOwner) +
+                     userName(walk.status.st_uid) +
                      ", and a run as root follows another account's link only to what that "
                      "account owns: name the board's own directory with -C DIR, or run the job "
                      "as " +
                      owner + " (runuser -u " + owner + " --, or User=" + owner + " in its unit)");
   }
-}
-
-const NameIndex* PathWalker::readNames(int directory) {
-  DirectoryKey key = currentKey_;
-  if (directory != AT_FDCWD) {
-    struct stat status;
-    if (fstat(directory, &status) != 0 || !S_ISDIR(status.st_mode)) {
-      static const NameIndex none;
-      return &none;
-    }
-    key = {status.st_dev, status.st_ino};
-  }
-  DirectoryReader reader(directory);
-  std::string names;
-  int error = 0;
-  while (const std::optional<std::string_view> name = reader.next()) {
-    if (names.size() + name->size() + 1 > NameIndex::kMostBytes) {
-      error = EOVERFLOW;
-      break;
-    }
-    names += *name;
-    names += '\0';
-  }
-  if (error == 0) error = reader.error();
-  if (error != 0) {
-    listingError_ = errno = error;
-    return nullptr;
-  }
-  return &(names_[key] = NameIndex(std::move(names)));
-}
-
-const NameIndex* PathWalker::knownNames(int directory) {
-  DirectoryKey key = currentKey_;
-  if (directory != AT_FDCWD) {
-    struct stat status;
-    if (fstat(directory, &status) != 0 || !S_ISDIR(status.st_mode)) return nullptr;
-    key = {status.st_dev, status.st_ino};
-  }
-  if (const auto known = names_.find(key); known != names_.end()) return &known->second;
-  const NameIndex* names = readNames(directory);
-  listingError_ = 0;  // a name as written may still be opened; only its absence blames this
-  return names;
-}
-
-void PathWalker::failOnSeveralMatches(const std::string& named, int directory,
-                                      const std::vector<std::string_view>& found) const {
-  std::string names;
-  for (std::size_t at = 0; at < found.size(); ++at) {
-    if (at > 0) names += at + 1 == found.size() ? " and " : ", ";
-    names += found[at];
-  }
-  const std::string where = absolutePathOf(directory);
-  throw RunFailure(named + ": " + names + (where.empty() ? "" : " in " + where) +
-                   (found.size() == 2 ? " both" : " all") +
-                   " match that name in letter case, and the run cannot tell which is meant: "
-                   "rename or remove all but one");
+  if (name.shown) walk.shown = joinPath(walk.shown, walk.found);
+  walk.pending.pop_front();
+  return true;
 }
 
 bool PathWalker::followLink(Walk& walk) {
@@ -247,7 +275,7 @@ bool PathWalker::followLink(Walk& walk) {
   if (!link.valid() || fstat(link.get(), &status) != 0 || !S_ISLNK(status.st_mode)) return false;
   const bool shown = walk.pending.front().shown;
   const std::string linkPath = shown ? joinPath(walk.shown, name) : walk.shown;
-  if (!walk.share.trusts(status.st_uid, runAs_))
+  if (!trusts(walk.status, status.st_uid))
     throw RunFailure(std::string(walk.policy.operation) + " " + writtenName(walk).described() +
                      ": symbolic link " + linkPath + " belongs to " + userName(status.st_uid) +
                      ", in directory " + absolutePathOf(walk.directory) +
@@ -277,32 +305,127 @@ bool PathWalker::followLink(Walk& walk) {
   return true;
 }
 
-int PathWalker::openInCurrent(std::string_view name, int flags, std::string& used,
-                              const FileName& file) {
-  return onNameIn(
-      AT_FDCWD, false, name,
-      [&](int directory, const char* entry) {
-        return openat(directory, entry,
-                      flags | (rootRule_ || currentShare_.shared ? O_NOFOLLOW : 0));
-      },
-      used, [&] { return "cannot open " + file.at(pathInCurrent(name)).described(); });
+FileName PathWalker::writtenName(const Walk& walk) const {
+  if (!walk.file.written.empty()) return walk.file;
+  return walk.file.at(walk.path.starts_with('/') ? walk.path : joinPath(shownCurrent_, walk.path));
 }
 
-int PathWalker::openLastName(Walk& walk, int flags, bool linkIsRefused) {
-  int fd = -1;
-  walkTo(walk, [&](Walk& at) {
-    const bool noFollow = checksLinks(at) || linkIsRefused;
-    fd = onNextName(at, [&](int directory, const char* entry) {
-      return openat(directory, entry, flags | (noFollow ? O_NOFOLLOW : 0));
-    });
-    if (fd >= 0 || !noFollow || linkIsRefused || errno != ELOOP) return Step::done;
-    if (linuxOnly::isInProc(at.directory)) {
-      fd = openat(at.directory, at.found.c_str(), flags);
-      return Step::done;
+void PathWalker::fail(const Walk& walk, int error, bool found) const {
+  // The entry refused, for a refusal to name whose it is.
+  PathBlame blame{PathBlame::Kind::file, absolutePathOf(walk.directory), walk.found};
+  if (listingError_ != 0) {
+    error = listingError_;
+    blame = {PathBlame::Kind::readingDirectory, absolutePathOf(walk.directory), {}};
+  } else if (error == ENOENT && walk.pending.size() > 1) {
+    blame = {PathBlame::Kind::findingName, absolutePathOf(walk.directory),
+             walk.pending.front().text};
+  }
+  const bool shown = walk.pending.empty() || walk.pending.front().shown;
+  const std::string foundPath = shown ? joinPath(walk.shown, walk.found) : walk.shown;
+  const FileName file =
+      found ? walk.file.at(foundPath.empty() ? "." : foundPath) : writtenName(walk);
+  failOnPath(walk.policy.operation, file.described(), error, blame, walk.policy.after);
+}
+
+void PathWalker::fail(const Resolved& resolved, int error) const {
+  const FileName& file = error == ENOENT ? resolved.written : resolved.found;
+  failOnPath(resolved.operation, file.described(), error,
+             {PathBlame::Kind::file, absolutePathOf(resolved.directory), resolved.name},
+             resolved.after);
+}
+
+int PathWalker::onNextName(Walk& walk, const Probe& probe) {
+  return lookUp(walk.directory, walk.policy.lookup == NameLookup::asWritten,
+                walk.pending.front().text, walk.found,
+                std::string(walk.policy.operation) + " " + writtenName(walk).described(), probe);
+}
+
+int PathWalker::openInCurrent(std::string_view name, int flags, std::string& used,
+                              const FileName& file) {
+  const int noFollow = rootRule_ || isShared(current_) ? O_NOFOLLOW : 0;
+  return lookUp(AT_FDCWD, false, name, used,
+                "cannot open " + file.at(pathInCurrent(name)).described(),
+                {.flags = flags | noFollow});
+}
+
+int PathWalker::lookUp(int directory, bool exact, std::string_view name, std::string& used,
+                       const std::string& named, const Probe& probe) {
+  listingError_ = 0;
+  used = name;
+  if (exact || name == ".." || name == ".") return probe.on(directory, used.c_str());
+  if (const NameIndex* known = knownNames(directory))
+    takeOnlyMatch(*known, directory, name, used, named);
+  const int result = probe.on(directory, used.c_str());
+  if (result >= 0 || errno != ENOENT) return result;
+  // The directory may have changed since its names were read.
+  const std::string tried = used;
+  const NameIndex* names = readNames(directory);
+  if (names == nullptr) return -1;
+  takeOnlyMatch(*names, directory, name, used, named);
+  if (used == tried) {
+    errno = ENOENT;
+    return -1;
+  }
+  return probe.on(directory, used.c_str());
+}
+
+void PathWalker::takeOnlyMatch(const NameIndex& names, int directory, std::string_view name,
+                               std::string& used, const std::string& named) const {
+  if (names.onlyItselfCanMatch(name)) {
+    used = name;
+    return;
+  }
+  const NameIndex::Found found = names.find(name);
+  if (found.count <= 1) {
+    used = found.count == 0 ? name : found.name;
+    return;
+  }
+  const std::vector<std::string_view> matches = names.matches(name);
+  std::string listed;
+  for (std::size_t at = 0; at < matches.size(); ++at) {
+    if (at > 0) listed += at + 1 == matches.size() ? " and " : ", ";
+    listed += matches[at];
+  }
+  const std::string where = absolutePathOf(directory);
+  throw RunFailure(named + ": " + listed + (where.empty() ? "" : " in " + where) +
+                   (matches.size() == 2 ? " both" : " all") +
+                   " match that name in letter case, and the run cannot tell which is meant: "
+                   "rename or remove all but one");
+}
+
+const NameIndex* PathWalker::readNames(int directory) {
+  struct stat status = current_;
+  if (directory != AT_FDCWD && (fstat(directory, &status) != 0 || !S_ISDIR(status.st_mode))) {
+    static const NameIndex none;
+    return &none;
+  }
+  DirectoryReader reader(directory);
+  std::string names;
+  int error = 0;
+  while (const std::optional<std::string_view> name = reader.next()) {
+    if (names.size() + name->size() + 1 > NameIndex::kMostBytes) {
+      error = EOVERFLOW;
+      break;
     }
-    return Step::followRefusedLink;
-  });
-  return fd;
+    names += *name;
+    names += '\0';
+  }
+  if (error == 0) error = reader.error();
+  if (error != 0) {
+    listingError_ = errno = error;
+    return nullptr;
+  }
+  return &(names_[keyOf(status)] = NameIndex(std::move(names)));
+}
+
+const NameIndex* PathWalker::knownNames(int directory) {
+  struct stat status = current_;
+  if (directory != AT_FDCWD && (fstat(directory, &status) != 0 || !S_ISDIR(status.st_mode)))
+    return nullptr;
+  if (const auto known = names_.find(keyOf(status)); known != names_.end()) return &known->second;
+  const NameIndex* names = readNames(directory);
+  listingError_ = 0;  // a name as written may still be opened; only its absence blames this
+  return names;
 }
 
 }  // namespace tobulletin

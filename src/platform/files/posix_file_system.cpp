@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "base/host_path.h"
 #include "base/run_failure.h"
 #include "platform/files/directory_lock.h"
 #include "platform/files/directory_reader.h"
+#include "platform/files/file_key.h"
 #include "platform/files/path_failure.h"
 #include "platform/files/replacement_file.h"
 #include "platform/files/root_trust.h"
@@ -42,19 +44,6 @@ struct stat statusOfStart(const FileDescriptor& start) {
   return start.valid() ? statusOf(start.get()) : none;
 }
 
-/// The identity of the open directory `directory`.
-DirectoryKey keyOf(int directory) {
-  const struct stat status = statusOf(directory);
-  return {status.st_dev, status.st_ino};
-}
-
-/// A replacement needs a last name to make its file under.
-void failOnEmptyLastName(const std::string& path, const FileName& file) {
-  if (!path.empty() && path.back() != '/') return;
-  const FileName named = file.written.empty() ? file.at(path) : file;
-  throw RunFailure("cannot create " + named.described() + ": its last name is empty");
-}
-
 /// How many files the run may hold open beside its own: the standard streams, the start
 /// directory, the lock, the directories of a walk and of a replacement, the file it reads or
 /// writes.
@@ -66,20 +55,15 @@ std::size_t filesToSpare() {
   return limit.rlim_cur > kRunsOwn ? static_cast<std::size_t>(limit.rlim_cur - kRunsOwn) : 0;
 }
 
-FileKey fileKeyOf(const struct stat& status) {
-  return {status.st_dev, status.st_ino};
-}
-
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(std::optional<RootTrust> trust)
     : startDirectory_(open(".", linuxOnly::kDirectoryHandle)),
       start_(statusOfStart(startDirectory_)),
-      startKey_{start_.st_dev, start_.st_ino},
       rootRule_(geteuid() == 0),
       trust_(std::move(trust)),
       staysRoot_(trust_ && trust_->owner() == 0),
-      walker_(rootRule_, start_),
+      walker_(rootRule_, start_, trust_ ? &*trust_ : nullptr),
       newFileMode_(modeForNewFiles()) {
   if (!startDirectory_.valid()) failWithSystemError("cannot open", startDirectoryNamed(), errno);
   openFilesToSpare_ = filesToSpare();
@@ -88,27 +72,26 @@ PosixFileSystem::PosixFileSystem(std::optional<RootTrust> trust)
 std::unique_ptr<SequentialFile> PosixFileSystem::openSequential(const std::string& path,
                                                                 const FileName& file,
                                                                 FileOrigin origin) {
+  const bool own = origin == FileOrigin::run;
+  const Resolved resolved = walker_.resolve(
+      path, file,
+      {.operation = "cannot open", .last = own ? WalkPolicy::Last::kept : WalkPolicy::Last::read});
+  if (!resolved.status) walker_.fail(resolved, ENOENT);
+  // Never waits: a FIFO or a device keeps O_NONBLOCK, so a read that would block fails at once.
+  // The run's own file is never reached through a link.
+  const bool follows = resolved.throughLink && !own;
+  FileDescriptor fd(
+      openat(resolved.directory, resolved.name.c_str(),
+             O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follows ? 0 : O_NOFOLLOW)));
+  if (!fd.valid()) walker_.fail(resolved, errno);
   // What the board's file holds tells a run started as root where to write, so no other
   // account may change it or the way to it.
-  const bool own = origin == FileOrigin::run;
-  return openForReading(path, file, own, !own && trust_.has_value());
-}
-
-std::unique_ptr<SequentialFile> PosixFileSystem::openForReading(const std::string& path,
-                                                                const FileName& file,
-                                                                bool linkIsRefused, bool trusted) {
-  Walk walk = walker_.startWalk(path, file, {.operation = "cannot open"});
-  // Never waits: a FIFO or a device keeps O_NONBLOCK, so a read that would block fails at once.
-  FileDescriptor fd(
-      walker_.openLastName(walk, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, linkIsRefused));
-  if (!fd.valid()) walker_.fail(walk, errno, errno != ENOENT);
-  FileName found = walker_.foundName(walk, walk.usedName());
-  if (trusted) {
+  if (trust_ && !own) {
     struct stat status;
-    if (fstat(fd.get(), &status) != 0) walker_.fail(walk, errno, true);
-    trust_->refuseUntrustedFile(walk.directoryFd(), status, found);
+    if (fstat(fd.get(), &status) != 0) walker_.fail(resolved, errno);
+    trust_->refuseUntrustedFile(resolved.directory, status, resolved.found);
   }
-  return sequentialFile(std::move(fd), std::move(found));
+  return sequentialFile(std::move(fd), resolved.found);
 }
 
 std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::string& path,
@@ -123,13 +106,15 @@ std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::strin
     if (fd.valid()) return readAtOffsets(std::move(fd), file.at(walker_.pathInCurrent(used)));
     if (errno == ENOENT) return nullptr;
   }
-  Walk walk = walker_.startWalk(path, file, {.operation = "cannot open"});
-  FileDescriptor fd(walker_.openLastName(walk, flags, false));
+  const Resolved resolved = walker_.resolve(path, file, {.operation = "cannot open"});
+  if (!resolved.status) return nullptr;
+  FileDescriptor fd(openat(resolved.directory, resolved.name.c_str(),
+                           flags | (resolved.throughLink ? 0 : O_NOFOLLOW)));
   if (!fd.valid()) {
     if (errno == ENOENT) return nullptr;
-    walker_.fail(walk, errno, true);
+    walker_.fail(resolved, errno);
   }
-  return readAtOffsets(std::move(fd), walker_.foundName(walk, walk.usedName()));
+  return readAtOffsets(std::move(fd), resolved.found);
 }
 
 std::unique_ptr<PositionedFile> PosixFileSystem::readAtOffsets(FileDescriptor fd, FileName file) {
@@ -148,149 +133,95 @@ std::unique_ptr<PositionedFile> PosixFileSystem::readAtOffsets(FileDescriptor fd
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string& path,
                                                               const FileName& file,
                                                               NameLookup lookup) {
-  return replace(path, file, {.lookup = lookup});
+  return replace(path, file, lookup, false);
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replaceOwnFile(const std::string& path,
                                                                  const FileName& file) {
-  return replace(path, file, {.ownFile = true});
+  return replace(path, file, NameLookup::anyLetterCase, true);
+}
+
+Resolved PosixFileSystem::resolveTarget(const std::string& path, const FileName& file,
+                                        NameLookup lookup, bool ownFile) {
+  // A replacement needs a last name to make its file under.
+  if (path.empty() || path.back() == '/') {
+    const FileName named = file.written.empty() ? file.at(path) : file;
+    throw RunFailure("cannot create " + named.described() + ": its last name is empty");
+  }
+  return walker_.resolve(path, file,
+                         {.operation = "cannot create",
+                          .lookup = lookup,
+                          .last = ownFile ? WalkPolicy::Last::kept : WalkPolicy::Last::written});
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& path,
-                                                          const FileName& file, Replacing how) {
-  failOnEmptyLastName(path, file);
-  Walk walk = walker_.startWalk(path, file, {.operation = "cannot create", .lookup = how.lookup});
-  const Target target = findTarget(walk, how.ownFile);
-  const FileName found = walker_.foundName(walk, target.name);
-  const std::string named = found.described();
-  if (const std::string refused = refusedStandardStream(target, named); !refused.empty())
-    throw RunFailure(refused);
+                                                          const FileName& file, NameLookup lookup,
+                                                          bool ownFile) {
+  Resolved target = resolveTarget(path, file, lookup, ownFile);
+  if (!target.refusal.empty()) throw RunFailure(target.refusal);
+  const std::optional<struct stat>& existing = target.status;
+  const std::string named = target.found.described();
   mode_t mode = newFileMode_;
-  if (target.existing) {
-    const mode_t type = target.existing->st_mode;
-    if (S_ISDIR(type)) failWithSystemError("cannot create", named, EISDIR);
-    if (!S_ISREG(type)) {
-      // A device or a FIFO such as /dev/null cannot be replaced by renaming, and must never be.
-      // The open never waits: a FIFO that nobody reads fails with ENXIO. Writes then block as
-      // they should, for a reader that is slow. It never truncates, and what it opened must be
-      // the very file found: whoever may write the directory could have swapped the name for
-      // a link to a file of root's in between, which is then left untouched.
-      FileDescriptor fd(
-          openat(walk.directoryFd(), target.name.c_str(),
-                 O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (target.viaLink ? 0 : O_NOFOLLOW)));
-      if (!fd.valid()) failWithSystemError("cannot create", named, errno);
-      struct stat opened;
-      if (fstat(fd.get(), &opened) != 0) failWithSystemError("cannot create", named, errno);
-      if (fileKeyOf(opened) != fileKeyOf(*target.existing) ||
-          (opened.st_mode & S_IFMT) != (type & S_IFMT))
-        throw RunFailure("cannot create " + named +
-                         ": it was replaced by another file while the run opened it");
-      const int flags = fcntl(fd.get(), F_GETFL);
-      if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        failWithSystemError("cannot create", named, errno);
-      return inPlaceFile(std::move(fd), found);
-    }
-    // Only the permission bits: a set-id bit the old file's owner set must never come with a
-    // file of the run's.
-    mode = type & 0777;
+  if (existing && !S_ISREG(existing->st_mode) && !(ownFile && S_ISLNK(existing->st_mode))) {
+    // A device or a FIFO such as /dev/null cannot be replaced by renaming, and must never be.
+    // The open never waits: a FIFO that nobody reads fails with ENXIO. Writes then block as
+    // they should, for a reader that is slow. It never truncates, and what it opened must be
+    // the very file found: whoever may write the directory could have swapped the name for
+    // a link to a file of root's in between, which is then left untouched.
+    FileDescriptor fd(openat(
+        target.directory, target.name.c_str(),
+        O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (target.throughLink ? 0 : O_NOFOLLOW)));
+    if (!fd.valid()) failWithSystemError("cannot create", named, errno);
+    struct stat opened;
+    if (fstat(fd.get(), &opened) != 0) failWithSystemError("cannot create", named, errno);
+    if (keyOf(opened) != keyOf(*existing) ||
+        (opened.st_mode & S_IFMT) != (existing->st_mode & S_IFMT))
+      throw RunFailure("cannot create " + named +
+                       ": it was replaced by another file while the run opened it");
+    const int flags = fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+      failWithSystemError("cannot create", named, errno);
+    return inPlaceFile(std::move(fd), target.found);
   }
-  FileDescriptor directory(openat(walk.directoryFd(), ".", linuxOnly::kDirectoryHandle));
+  // Only the permission bits: a set-id bit the old file's owner set must never come with a
+  // file of the run's.
+  if (existing && S_ISREG(existing->st_mode)) mode = existing->st_mode & 0777;
+  const bool keepsOwner = existing && S_ISREG(existing->st_mode);
+  FileDescriptor directory(openat(target.directory, ".", linuxOnly::kDirectoryHandle));
   if (!directory.valid()) failWithSystemError("cannot create", named, errno);
   // The board's lock has cleared the start directory of leftovers already.
-  const bool beyondTheLock = keyOf(directory.get()) != startKey_;
-  return createReplacement(
-      std::move(directory), target.name, mode,
-      {.sync = !how.ownFile,
-       .removeLeftovers = !how.ownFile && beyondTheLock,
-       .owner = target.existing ? target.existing->st_uid : static_cast<uid_t>(-1),
-       .group = target.existing ? target.existing->st_gid : static_cast<gid_t>(-1)},
-      found);
-}
-
-PosixFileSystem::Target PosixFileSystem::findTarget(Walk& walk, bool ownFile) {
-  Target target;
-  walker_.walkTo(walk, [&](Walk& at) {
-    target = {};
-    struct stat status;
-    const int found = walker_.onNextName(at, [&](int directory, const char* entry) {
-      return fstatat(directory, entry, &status, AT_SYMLINK_NOFOLLOW);
-    });
-    target.name = at.usedName();
-    if (found != 0) {
-      if (errno != ENOENT) walker_.fail(at, errno, true);
-      return Step::done;
-    }
-    if (!S_ISLNK(status.st_mode)) target.existing = status;
-    if (target.existing || ownFile) return Step::done;
-    // A link to a device or a FIFO (/dev/stdout) is written through, as the system follows it.
-    if (walker_.systemMayFollow(at) &&
-        fstatat(at.directoryFd(), at.usedName().c_str(), &status, 0) == 0 &&
-        !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-      target.existing = status;
-      target.viaLink = true;
-      return Step::done;
-    }
-    // Replace the file the link points to, so that the link keeps working. A link that is gone
-    // by the time it is read was swapped for something else under the run's feet.
-    return Step::followLink;
-  });
-  if (target.existing && !S_ISREG(target.existing->st_mode) && !S_ISDIR(target.existing->st_mode))
-    walker_.refuseInPlace(walk, *target.existing, walker_.foundName(walk, target.name));
-  // Another account that may write the directory could swap what the run writes there.
-  if (trust_)
-    trust_->refuseSharedDirectory(walk.directoryFd(), walker_.foundName(walk, target.name));
-  return target;
-}
-
-std::string PosixFileSystem::refusedStandardStream(const Target& target,
-                                                   const std::string& named) const {
-  if (!trust_ || rootRule_ || !target.existing) return {};
-  const struct {
-    int fd;
-    const char* name;
-  } streams[] = {{STDOUT_FILENO, "standard output"}, {STDERR_FILENO, "standard error"}};
-  for (const auto& stream : streams) {
-    struct stat status;
-    if (fstat(stream.fd, &status) != 0 || fileKeyOf(status) != fileKeyOf(*target.existing))
-      continue;
-    return "cannot create " + named + ": it is the run's own " + stream.name +
-           ", which a run started as root passes on to root's terminal as console text alone: "
-           "write it to a file, or run the job as the board's account (runuser -u " +
-           userName(trust_->owner()) + " --)";
-  }
-  return {};
+  const bool beyondTheLock = keyOf(statusOf(directory.get())) != keyOf(start_);
+  return createReplacement(std::move(directory), target.name, mode,
+                           {.sync = !ownFile,
+                            .removeLeftovers = !ownFile && beyondTheLock,
+                            .owner = keepsOwner ? existing->st_uid : static_cast<uid_t>(-1),
+                            .group = keepsOwner ? existing->st_gid : static_cast<gid_t>(-1)},
+                           target.found);
 }
 
 FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const FileName& file,
                                                   NameLookup lookup) {
-  failOnEmptyLastName(path, file);
-  Walk walk = walker_.startWalk(path, file, {.operation = "cannot create", .lookup = lookup});
-  const Target target = findTarget(walk, false);
+  const Resolved target = resolveTarget(path, file, lookup, false);
   FileIdentity identity;
-  identity.foundPath = walker_.foundPath(walk, target.name);
+  identity.foundPath = target.found.onDisk();
+  identity.exists = target.status.has_value();
   identity.name = target.name;
-  identity.directoryPath = walk.walkedPath().empty() ? "." : walk.walkedPath();
+  identity.directoryPath = target.directoryPath;
+  identity.cannotReplace = target.refusal;
   struct stat directory;
-  if (fstatat(walk.directoryFd(), ".", &directory, 0) != 0)
-    failWithSystemError("cannot create", walker_.foundName(walk, target.name).described(), errno);
-  identity.directory = fileKeyOf(directory);
-  identity.exists = target.existing.has_value();
-  if (identity.exists) identity.file = fileKeyOf(*target.existing);
-  if (identity.exists && S_ISDIR(target.existing->st_mode))
-    identity.cannotReplace =
-        pathFailure("cannot create", walker_.foundName(walk, target.name).described(), EISDIR);
-  if (identity.cannotReplace.empty())
-    identity.cannotReplace =
-        refusedStandardStream(target, walker_.foundName(walk, target.name).described());
+  if (fstatat(target.directory, ".", &directory, 0) != 0)
+    failWithSystemError("cannot create", target.found.described(), errno);
+  identity.directory = keyOf(directory);
+  if (identity.exists) identity.file = keyOf(*target.status);
   // A device or a FIFO is written in place; any other file is made anew in its directory.
   identity.inPlace =
-      identity.exists && !S_ISREG(target.existing->st_mode) && !S_ISDIR(target.existing->st_mode);
+      identity.exists && !S_ISREG(target.status->st_mode) && !S_ISDIR(target.status->st_mode);
   const char* written = identity.inPlace ? target.name.c_str() : ".";
-  if (faccessat(walk.directoryFd(), written, W_OK, AT_EACCESS) != 0) {
+  if (faccessat(target.directory, written, W_OK, AT_EACCESS) != 0) {
     const int error = errno;
     // Worded as the run's own failure would word it, the directory absolute where it can be told.
-    const std::string named = walker_.foundName(walk, target.name).described();
-    std::string blamed = absolutePathOf(walk.directoryFd());
+    const std::string named = target.found.described();
+    std::string blamed = absolutePathOf(target.directory);
     if (blamed.empty()) blamed = identity.directoryPath;
     identity.cannotWrite = identity.inPlace
                                ? pathFailure("cannot write", named, error)
@@ -303,24 +234,23 @@ FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const
 std::unique_ptr<LockedDirectory> PosixFileSystem::lockDirectoryOf(const std::string& path,
                                                                   const FileName& file,
                                                                   NameLookup lookup) {
-  Walk walk = walker_.startWalk(path, file, {.operation = "cannot create", .lookup = lookup});
-  findTarget(walk, false);  // the directory the replacement renames into, past any link
-  return std::make_unique<DirectoryLock>(walk.directoryFd());
+  // The directory the replacement renames into, past any link.
+  return std::make_unique<DirectoryLock>(
+      walker_
+          .resolve(
+              path, file,
+              {.operation = "cannot create", .lookup = lookup, .last = WalkPolicy::Last::written})
+          .directory);
 }
 
 bool PosixFileSystem::removeFile(const std::string& path, const FileName& file,
                                  MissingFile missing) {
-  const bool missingFails = missing == MissingFile::fails;
-  Walk walk = walker_.startWalk(path, file, {.operation = "cannot remove"});
-  int removed = -1;
-  walker_.walkTo(walk, [&](Walk& at) {
-    removed = walker_.onNextName(
-        at, [](int directory, const char* entry) { return unlinkat(directory, entry, 0); });
-    return Step::done;
-  });
-  if (removed == 0) return true;
-  if (errno == ENOENT && !missingFails) return false;
-  walker_.fail(walk, errno, errno != ENOENT);
+  const Resolved resolved =
+      walker_.resolve(path, file, {.operation = "cannot remove", .last = WalkPolicy::Last::kept});
+  if (resolved.status && unlinkat(resolved.directory, resolved.name.c_str(), 0) == 0) return true;
+  const int error = resolved.status ? errno : ENOENT;
+  if (error == ENOENT && missing == MissingFile::isFine) return false;
+  walker_.fail(resolved, error);
 }
 
 void PosixFileSystem::changeDirectory(const std::string& path) {
@@ -334,21 +264,20 @@ void PosixFileSystem::changeDirectory(const std::string& path) {
   const std::string where = path.starts_with('/') ? path
                                                   : joinPath(walker_.shownCurrent(), path) +
                                                         " in " + (current.empty() ? "." : current);
-  const FileName directory("directory", where);
   const bool fromStart = walker_.shownCurrent().empty() && !path.starts_with('/');
-  Walk walk = walker_.startWalk(
-      path, directory,
+  const Resolved entered = walker_.resolve(
+      path, FileName("directory", where),
       {.operation = "cannot enter",
+       .last = WalkPolicy::Last::entered,
        .after =
            fromStart ? "; a run starts in the game's directory, or in the one named with -C" : ""});
-  walker_.walkTo(walk, [this](Walk& at) { return walker_.enter(at); });
-  if (fchdir(walk.directoryFd()) != 0) walker_.fail(walk, errno, true);
-  const struct stat entered = statusOf(walk.directoryFd());
+  if (fchdir(entered.directory) != 0) walker_.fail(entered, errno);
   // Where the run stays root, nothing it reads may be another account's to change.
   if (staysRoot_)
-    trust_->refuseUntrustedDirectory(walk.directoryFd(), entered,
-                                     {"directory", absolutePathOf(walk.directoryFd())});
-  walker_.changedDirectory(entered, walk.walkedPath());
+    trust_->refuseUntrustedDirectory(entered.directory, *entered.status,
+                                     {"directory", absolutePathOf(entered.directory)});
+  walker_.changedDirectory(*entered.status,
+                           entered.directoryPath == "." ? "" : entered.directoryPath);
 }
 
 void PosixFileSystem::readNamesAhead(const std::string& path) {
@@ -374,12 +303,11 @@ std::vector<std::string> PosixFileSystem::directoryNames(const std::string& path
 }
 
 std::optional<FoundDirectory> PosixFileSystem::openDirectory(const std::string& path) {
-  const FileName directory("directory", path);
-  Walk walk = walker_.startWalk(
-      path, directory,
-      {.operation = "cannot list", .missingDirectory = WalkPolicy::Missing::endsWalk});
-  if (!walker_.walkTo(walk, [this](Walk& at) { return walker_.enter(at); })) return std::nullopt;
-  return FoundDirectory{walk.takeDirectory(), walk.walkedPath().empty() ? "." : walk.walkedPath()};
+  Resolved found = walker_.resolve(
+      path, FileName("directory", path),
+      {.operation = "cannot list", .last = WalkPolicy::Last::entered, .missingEndsWalk = true});
+  if (!found.reached) return std::nullopt;
+  return FoundDirectory{std::move(found.owned), found.directoryPath};
 }
 
 std::optional<struct stat> PosixFileSystem::entryStatus(int directory, const std::string& name,

@@ -52,39 +52,20 @@ class PosixFileSystem : public FileSystem, public DirectoryLister {
                                                   const FileName& file) override;
 
  private:
-  /// Opens `path` to read; with `trusted`, refuses a file that the run's RootTrust does not
-  /// hold for.
-  std::unique_ptr<SequentialFile> openForReading(const std::string& path, const FileName& file,
-                                                 bool linkIsRefused, bool trusted);
-  /// How a replacement finds its target.
-  struct Replacing {
-    bool ownFile = false;  // the run's own file: a link there is replaced, never followed
-    NameLookup lookup = NameLookup::anyLetterCase;
-  };
   /// The file `fd` to read at offsets; refuses, in a run that stays root, one that another
   /// account could have linked in.
   std::unique_ptr<PositionedFile> readAtOffsets(FileDescriptor fd, FileName file);
+  /// Replaces the file `path` resolves to; the run's own file (`ownFile`) is replaced by name,
+  /// a link there never followed.
   std::unique_ptr<ReplacementFile> replace(const std::string& path, const FileName& file,
-                                           Replacing how);
-
-  /// What the last name of a walk to be replaced stands for.
-  struct Target {
-    std::string name;                     // in the walk's directory, as it stands on disk
-    std::optional<struct stat> existing;  // nothing for a new file
-    bool viaLink = false;                 // a device or FIFO that a link leads to
-  };
-  /// Walks to the last name and follows the links there to the file they lead to, unless
-  /// `ownFile`: a link there is then replaced itself.
-  Target findTarget(Walk& walk, bool ownFile);
-  /// Why `target`, named `named`, may not be written: in a run started as root that works as
-  /// the board's owner, the run's own standard output and error are pipes to the root monitor,
-  /// which passes only console text on to root's terminal. Empty for any other file or run.
-  std::string refusedStandardStream(const Target& target, const std::string& named) const;
+                                           NameLookup lookup, bool ownFile);
+  /// Resolves `path` to a file to be replaced: failOnEmptyLastName, then the walk.
+  Resolved resolveTarget(const std::string& path, const FileName& file, NameLookup lookup,
+                         bool ownFile);
 
   FileDescriptor startDirectory_;
   struct stat start_;  // of the start directory
-  DirectoryKey startKey_;
-  bool rootRule_;  // the run's effective user is root
+  bool rootRule_;      // the run's effective user is root
   std::optional<RootTrust> trust_;
   bool staysRoot_;  // a run started as root on root's own board
   PathWalker walker_;

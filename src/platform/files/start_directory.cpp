@@ -15,13 +15,13 @@ namespace tobulletin {
 void enterStartDirectory(const std::string& path) {
   struct stat here;
   if (stat(".", &here) != 0) failWithSystemError("cannot open", startDirectoryNamed(), errno);
-  PathWalker walker(geteuid() == 0, here);
-  const FileName directory("directory", path + ", given with -C");
-  Walk walk = walker.startWalk(
-      path, directory,
-      {.operation = "cannot enter", .lookup = NameLookup::asWritten, .followsOwnersLinks = true});
-  walker.walkTo(walk, [&walker](Walk& at) { return walker.enter(at); });
-  if (fchdir(walk.directoryFd()) != 0) walker.fail(walk, errno, true);
+  PathWalker walker(geteuid() == 0, here, nullptr);
+  const Resolved entered = walker.resolve(path, FileName("directory", path + ", given with -C"),
+                                          {.operation = "cannot enter",
+                                           .lookup = NameLookup::asWritten,
+                                           .last = WalkPolicy::Last::entered,
+                                           .followsOwnersLinks = true});
+  if (fchdir(entered.directory) != 0) walker.fail(entered, errno);
 }
 
 }  // namespace tobulletin
