@@ -1,4 +1,4 @@
-#include "platform/files/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -10,13 +10,14 @@
 
 #include "base/host_path.h"
 #include "base/run_failure.h"
-#include "platform/files/directory_lock.h"
-#include "platform/files/directory_reader.h"
-#include "platform/files/file_key.h"
 #include "platform/files/path_failure.h"
-#include "platform/files/replacement_file.h"
-#include "platform/files/root_trust.h"
 #include "platform/linux_only.h"
+#include "platform/posix/absolute_path.h"
+#include "platform/posix/directory_lock.h"
+#include "platform/posix/directory_reader.h"
+#include "platform/posix/file_key.h"
+#include "platform/posix/replacement_file.h"
+#include "platform/posix/root_trust.h"
 #include "platform/stops/stop_signals.h"
 #include "platform/user_database.h"
 

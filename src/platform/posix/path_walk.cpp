@@ -1,4 +1,4 @@
-#include "platform/files/path_walk.h"
+#include "platform/posix/path_walk.h"
 
 #include <limits.h>
 #include <sys/stat.h>
@@ -11,10 +11,11 @@
 
 #include "base/host_path.h"
 #include "base/run_failure.h"
-#include "platform/files/directory_reader.h"
-#include "platform/files/file_key.h"
 #include "platform/files/path_failure.h"
 #include "platform/linux_only.h"
+#include "platform/posix/absolute_path.h"
+#include "platform/posix/directory_reader.h"
+#include "platform/posix/file_key.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {

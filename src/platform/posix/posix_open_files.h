@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/files/file_descriptor.h"
 #include "platform/files/file_system.h"
+#include "platform/posix/file_descriptor.h"
 
 namespace tobulletin {
 

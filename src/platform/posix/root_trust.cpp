@@ -1,4 +1,4 @@
-#include "platform/files/root_trust.h"
+#include "platform/posix/root_trust.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,10 +9,11 @@
 #include "base/ascii_case.h"
 #include "base/host_path.h"
 #include "base/run_failure.h"
-#include "platform/files/directory_reader.h"
-#include "platform/files/file_descriptor.h"
 #include "platform/files/path_failure.h"
 #include "platform/linux_only.h"
+#include "platform/posix/absolute_path.h"
+#include "platform/posix/directory_reader.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {

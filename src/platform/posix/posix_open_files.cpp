@@ -1,4 +1,4 @@
-#include "platform/files/posix_open_files.h"
+#include "platform/posix/posix_open_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "base/run_failure.h"
-#include "platform/files/write_all.h"
 #include "platform/linux_only.h"
+#include "platform/posix/write_all.h"
 
 namespace tobulletin {
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/files/directory_lister.h"
-#include "platform/files/file_descriptor.h"
 #include "platform/files/file_system.h"
-#include "platform/files/path_walk.h"
-#include "platform/files/posix_open_files.h"
-#include "platform/files/root_trust.h"
+#include "platform/posix/file_descriptor.h"
+#include "platform/posix/path_walk.h"
+#include "platform/posix/posix_open_files.h"
+#include "platform/posix/root_trust.h"
 
 namespace tobulletin {
 

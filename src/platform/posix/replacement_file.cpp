@@ -1,4 +1,4 @@
-#include "platform/files/replacement_file.h"
+#include "platform/posix/replacement_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,12 +13,13 @@
 #include <string>
 
 #include "base/run_failure.h"
-#include "platform/files/directory_reader.h"
-#include "platform/files/file_descriptor.h"
-#include "platform/files/file_lock.h"
 #include "platform/files/path_failure.h"
-#include "platform/files/write_all.h"
 #include "platform/linux_only.h"
+#include "platform/posix/absolute_path.h"
+#include "platform/posix/directory_reader.h"
+#include "platform/posix/file_descriptor.h"
+#include "platform/posix/file_lock.h"
+#include "platform/posix/write_all.h"
 #include "platform/stops/stop_signals.h"
 
 namespace tobulletin {

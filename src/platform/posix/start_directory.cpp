@@ -1,4 +1,4 @@
-#include "platform/files/start_directory.h"
+#include "platform/posix/start_directory.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 
 #include "base/run_failure.h"
 #include "platform/files/path_failure.h"
-#include "platform/files/path_walk.h"
+#include "platform/posix/path_walk.h"
 
 namespace tobulletin {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/file_descriptor.h"
 #include "platform/files/file_system.h"
 #include "platform/files/name_index.h"
-#include "platform/files/root_trust.h"
+#include "platform/posix/file_descriptor.h"
+#include "platform/posix/root_trust.h"
 
 namespace tobulletin {
 
