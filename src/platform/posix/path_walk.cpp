@@ -14,7 +14,6 @@
 #include "platform/files/path_failure.h"
 #include "platform/linux_only.h"
 #include "platform/posix/absolute_path.h"
-#include "platform/posix/directory_reader.h"
 #include "platform/posix/file_key.h"
 #include "platform/user_database.h"
 
@@ -48,11 +47,6 @@ std::deque<WalkName> namesOf(const std::string& path, bool shown) {
 
 bool isShared(const struct stat& directory) {
   return (directory.st_mode & S_ISVTX) && (directory.st_mode & (S_IWGRP | S_IWOTH));
-}
-
-bool sameTimes(const std::pair<timespec, timespec>& a, const struct stat& b) {
-  return a.first.tv_sec == b.st_mtim.tv_sec && a.first.tv_nsec == b.st_mtim.tv_nsec &&
-         a.second.tv_sec == b.st_ctim.tv_sec && a.second.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 }  // namespace
@@ -106,21 +100,7 @@ bool PathWalker::checksLinks(const Walk& walk) const {
 void PathWalker::changedDirectory(const struct stat& status, std::string shown) {
   current_ = status;
   shownCurrent_ = std::move(shown);
-  // Names read ahead stand only for a directory unchanged since: one that has had a name made
-  // or removed meanwhile is read again at its first lookup.
-  if (const auto ahead = readAhead_.find(keyOf(status)); ahead != readAhead_.end()) {
-    struct stat now;
-    if (stat(".", &now) != 0 || !sameTimes(ahead->second, now)) names_.erase(keyOf(status));
-    readAhead_.erase(ahead);
-  }
-}
-
-void PathWalker::readNamesOf(int directory) {
-  // The times come first, so that a change while the names are read is a change since.
-  struct stat before;
-  if (fstat(directory, &before) == 0 && readNames(directory) != nullptr)
-    readAhead_[keyOf(before)] = {before.st_mtim, before.st_ctim};
-  listingError_ = 0;  // a directory that cannot be listed fails at a lookup there, if any
+  names_.entered(status);
 }
 
 std::string PathWalker::pathInCurrent(std::string_view name) const {
@@ -336,7 +316,7 @@ void PathWalker::fail(const Resolved& resolved, int error) const {
 }
 
 int PathWalker::onNextName(Walk& walk, const Probe& probe) {
-  return lookUp(walk.directory, walk.policy.lookup == NameLookup::asWritten,
+  return lookUp(walk.directory, walk.status, walk.policy.lookup == NameLookup::asWritten,
                 walk.pending.front().text, walk.found,
                 std::string(walk.policy.operation) + " " + writtenName(walk).described(), probe);
 }
@@ -344,89 +324,32 @@ int PathWalker::onNextName(Walk& walk, const Probe& probe) {
 int PathWalker::openInCurrent(std::string_view name, int flags, std::string& used,
                               const FileName& file) {
   const int noFollow = rootRule_ || isShared(current_) ? O_NOFOLLOW : 0;
-  return lookUp(AT_FDCWD, false, name, used,
+  return lookUp(AT_FDCWD, current_, false, name, used,
                 "cannot open " + file.at(pathInCurrent(name)).described(),
                 {.flags = flags | noFollow});
 }
 
-int PathWalker::lookUp(int directory, bool exact, std::string_view name, std::string& used,
-                       const std::string& named, const Probe& probe) {
+int PathWalker::lookUp(int directory, const struct stat& status, bool exact, std::string_view name,
+                       std::string& used, const std::string& named, const Probe& probe) {
   listingError_ = 0;
   used = name;
   if (exact || name == ".." || name == ".") return probe.on(directory, used.c_str());
-  if (const NameIndex* known = knownNames(directory))
-    takeOnlyMatch(*known, directory, name, used, named);
+  used = names_.known(directory, status, name, named);
   const int result = probe.on(directory, used.c_str());
   if (result >= 0 || errno != ENOENT) return result;
   // The directory may have changed since its names were read.
   const std::string tried = used;
-  const NameIndex* names = readNames(directory);
-  if (names == nullptr) return -1;
-  takeOnlyMatch(*names, directory, name, used, named);
+  std::optional<std::string> fresh = names_.fresh(directory, status, name, named, listingError_);
+  if (!fresh) {
+    errno = listingError_;
+    return -1;
+  }
+  used = std::move(*fresh);
   if (used == tried) {
     errno = ENOENT;
     return -1;
   }
   return probe.on(directory, used.c_str());
-}
-
-void PathWalker::takeOnlyMatch(const NameIndex& names, int directory, std::string_view name,
-                               std::string& used, const std::string& named) const {
-  if (names.onlyItselfCanMatch(name)) {
-    used = name;
-    return;
-  }
-  const NameIndex::Found found = names.find(name);
-  if (found.count <= 1) {
-    used = found.count == 0 ? name : found.name;
-    return;
-  }
-  const std::vector<std::string_view> matches = names.matches(name);
-  std::string listed;
-  for (std::size_t at = 0; at < matches.size(); ++at) {
-    if (at > 0) listed += at + 1 == matches.size() ? " and " : ", ";
-    listed += matches[at];
-  }
-  const std::string where = absolutePathOf(directory);
-  throw RunFailure(named + ": " + listed + (where.empty() ? "" : " in " + where) +
-                   (matches.size() == 2 ? " both" : " all") +
-                   " match that name in letter case, and the run cannot tell which is meant: "
-                   "rename or remove all but one");
-}
-
-const NameIndex* PathWalker::readNames(int directory) {
-  struct stat status = current_;
-  if (directory != AT_FDCWD && (fstat(directory, &status) != 0 || !S_ISDIR(status.st_mode))) {
-    static const NameIndex none;
-    return &none;
-  }
-  DirectoryReader reader(directory);
-  std::string names;
-  int error = 0;
-  while (const std::optional<std::string_view> name = reader.next()) {
-    if (names.size() + name->size() + 1 > NameIndex::kMostBytes) {
-      error = EOVERFLOW;
-      break;
-    }
-    names += *name;
-    names += '\0';
-  }
-  if (error == 0) error = reader.error();
-  if (error != 0) {
-    listingError_ = errno = error;
-    return nullptr;
-  }
-  return &(names_[keyOf(status)] = NameIndex(std::move(names)));
-}
-
-const NameIndex* PathWalker::knownNames(int directory) {
-  struct stat status = current_;
-  if (directory != AT_FDCWD && (fstat(directory, &status) != 0 || !S_ISDIR(status.st_mode)))
-    return nullptr;
-  if (const auto known = names_.find(keyOf(status)); known != names_.end()) return &known->second;
-  const NameIndex* names = readNames(directory);
-  listingError_ = 0;  // a name as written may still be opened; only its absence blames this
-  return names;
 }
 
 }  // namespace tobulletin

@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/files/file_system.h"
-#include "platform/files/name_index.h"
 #include "platform/posix/file_descriptor.h"
+#include "platform/posix/name_cache.h"
 #include "platform/posix/root_trust.h"
 
 namespace tobulletin {
@@ -99,7 +98,7 @@ class PathWalker {
   int statusIn(int directory, const char* name, struct stat& status) const;
   /// Reads the names of the open directory `directory` now, for the lookups there to come:
   /// they stand for as long as it is unchanged when the run enters it.
-  void readNamesOf(int directory);
+  void readNamesOf(int directory) { names_.readAhead(directory); }
   /// The current directory is now the one of `status`, shown as `shown` from the start
   /// directory.
   void changedDirectory(const struct stat& status, std::string shown);
@@ -117,16 +116,12 @@ class PathWalker {
   };
   /// Looks the walk's next name up in its directory (see lookUp) and probes it.
   int onNextName(Walk& walk, const Probe& probe);
-  /// Probes the one name of `directory` that matches `name` in any letter case, from the names
-  /// known, and once more from the names read afresh only when that finds nothing; `used`
-  /// becomes the name probed. Where several names match, fails naming each after `named`, since
-  /// the run could only guess which file is meant. Where the name is missing and its directory
-  /// cannot be listed, the probe fails with the listing's errno.
-  int lookUp(int directory, bool exact, std::string_view name, std::string& used,
-             const std::string& named, const Probe& probe);
-  /// Sets `used` to the one name of `names` that matches `name`, or to `name` itself.
-  void takeOnlyMatch(const NameIndex& names, int directory, std::string_view name,
-                     std::string& used, const std::string& named) const;
+  /// Probes the one name of `directory` (of `status`) that matches `name` in any letter case,
+  /// from the names known, and once more from the names read afresh only when that finds
+  /// nothing; `used` becomes the name probed. Where the name is missing and its directory cannot
+  /// be listed, the probe fails with the listing's errno, kept in `listingError_`.
+  int lookUp(int directory, const struct stat& status, bool exact, std::string_view name,
+             std::string& used, const std::string& named, const Probe& probe);
   /// Enters the walk's next name as a directory; false where it is missing and the policy
   /// ends the walk there.
   bool enter(Walk& walk);
@@ -141,12 +136,6 @@ class PathWalker {
   /// the file is named as found when `found`, else as the user wrote it.
   [[noreturn]] void fail(const Walk& walk, int error, bool found = false) const;
   FileName writtenName(const Walk& walk) const;
-  /// The names of the open directory `directory` (AT_FDCWD: the current one), read afresh and
-  /// kept; none for what is no directory. Nothing, with `listingError_` and errno set, when the
-  /// directory cannot be listed.
-  const NameIndex* readNames(int directory);
-  /// The names kept for `directory`, read first where none are.
-  const NameIndex* knownNames(int directory);
   /// Whom a directory of `status` trusts with a link or a FIFO: every account, unless it is
   /// shared (sticky and writable by its group or by every account); then only the run's own
   /// account and the directory's owner.
@@ -157,9 +146,7 @@ class PathWalker {
   const RootTrust* trust_;  // of a run started as root; none for any other
   struct stat current_;     // of the current directory
   std::string shownCurrent_;
-  std::map<FileKey, NameIndex> names_;
-  /// Of each directory whose names were read ahead, when it last changed then.
-  std::map<FileKey, std::pair<timespec, timespec>> readAhead_;
+  NameCache names_;
   int listingError_ = 0;  // the errno of the listing that the last lookup could not read
 };
 
