@@ -2,7 +2,6 @@
 
 #include <limits.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,7 +14,7 @@
 #include "platform/linux_only.h"
 #include "platform/posix/absolute_path.h"
 #include "platform/posix/file_key.h"
-#include "platform/user_database.h"
+#include "platform/posix/walk_refusals.h"
 
 namespace tobulletin {
 namespace {
@@ -176,40 +175,16 @@ Resolved PathWalker::ending(Walk& walk, std::optional<struct stat> status, bool 
   resolved.owned = std::move(walk.owned);
   if (walk.policy.last != WalkPolicy::Last::written) return resolved;
   const std::string named = resolved.found.described();
-  // A device or a FIFO is written in place, where the open alone would wake a terminal or a
-  // serial line, and where another account's FIFO in a shared directory could be anyone's pipe.
-  if (status && S_ISCHR(status->st_mode) && status->st_rdev != makedev(1, 3))
-    throw RunFailure("cannot create " + named + ": it is a terminal or a line (device " +
-                     std::to_string(major(status->st_rdev)) + "," +
-                     std::to_string(minor(status->st_rdev)) +
-                     "), which the run never opens to write in place: name a file for it, or "
-                     "/dev/null to write none");
-  if (status && S_ISFIFO(status->st_mode) && !trusts(walk.status, status->st_uid))
-    throw RunFailure("cannot create " + named + ": that FIFO belongs to " +
-                     userName(status->st_uid) + ", in directory " +
-                     absolutePathOf(resolved.directory) +
-                     ", which others may write and which is sticky, and the run writes a "
-                     "FIFO there only where it or the directory's owner owns it: name a file "
-                     "elsewhere for it");
+  // A device or a FIFO is written in place; another account's FIFO in a shared directory could
+  // be anyone's pipe.
+  if (status && !S_ISREG(status->st_mode) && !S_ISDIR(status->st_mode))
+    refuseWritingInPlace(named, *status, resolved.directory, trusts(walk.status, status->st_uid));
   // Another account that may write the directory could swap what the run writes there.
   if (trust_) trust_->refuseSharedDirectory(resolved.directory, resolved.found);
-  if (status && S_ISDIR(status->st_mode)) {
+  if (status && S_ISDIR(status->st_mode))
     resolved.refusal = pathFailure("cannot create", named, EISDIR);
-  } else if (status && trust_ && !rootRule_) {
-    // A run started as root that works as the board's owner has pipes to the root monitor for
-    // its standard output and error, which passes only console text on to root's terminal.
-    for (const auto& [fd, stream] : {std::pair{STDOUT_FILENO, "standard output"},
-                                     std::pair{STDERR_FILENO, "standard error"}}) {
-      struct stat open;
-      if (fstat(fd, &open) != 0 || keyOf(open) != keyOf(*status)) continue;
-      resolved.refusal =
-          "cannot create " + named + ": it is the run's own " + stream +
-          ", which a run started as root passes on to root's terminal as console text alone: "
-          "write it to a file, or run the job as the board's account (runuser -u " +
-          userName(trust_->owner()) + " --)";
-      break;
-    }
-  }
+  else if (status && trust_ && !rootRule_)
+    resolved.refusal = standardStreamRefusal(*status, named, trust_->owner());
   return resolved;
 }
 
@@ -232,18 +207,10 @@ bool PathWalker::enter(Walk& walk) {
   }
   walk.moveTo(FileDescriptor(fd));
   // Where a link of another account's led, what it leads to must be that account's own.
-  for (const LinkBond& bond : name.bonds) {
-    if (walk.status.st_uid == bond.owner) continue;
-    const std::string owner = userName(bond.owner);
-    throw RunFailure(std::string(walk.policy.operation) + " " + writtenName(walk).described() +
-                     ": symbolic link " + bond.link + " belongs to " + owner + " but leads to " +
-                     absolutePathOf(walk.directory) + ", which belongs to " +
-                     userName(walk.status.st_uid) +
-                     ", and a run as root follows another account's link only to what that "
-                     "account owns: name the board's own directory with -C DIR, or run the job "
-                     "as " +
-                     owner + " (runuser -u " + owner + " --, or User=" + owner + " in its unit)");
-  }
+  for (const LinkBond& bond : name.bonds)
+    if (walk.status.st_uid != bond.owner)
+      refuseLinkLeadingAway(failed(walk), bond.link, bond.owner, walk.directory,
+                            walk.status.st_uid);
   if (name.shown) walk.shown = joinPath(walk.shown, walk.found);
   walk.pending.pop_front();
   return true;
@@ -257,18 +224,10 @@ bool PathWalker::followLink(Walk& walk) {
   const bool shown = walk.pending.front().shown;
   const std::string linkPath = shown ? joinPath(walk.shown, name) : walk.shown;
   if (!trusts(walk.status, status.st_uid))
-    throw RunFailure(std::string(walk.policy.operation) + " " + writtenName(walk).described() +
-                     ": symbolic link " + linkPath + " belongs to " + userName(status.st_uid) +
-                     ", in directory " + absolutePathOf(walk.directory) +
-                     ", which others may write and which is sticky, and the run follows "
-                     "a link there only where it or the directory's owner owns it: name the "
-                     "file by a way that passes no other account's link");
+    refuseLinkInSharedDirectory(failed(walk), linkPath, status.st_uid, walk.directory);
   const bool bonded = rootRule_ && status.st_uid != 0 && walk.policy.followsOwnersLinks;
   if (rootRule_ && status.st_uid != 0 && !bonded)
-    throw RunFailure(std::string(walk.policy.operation) + " " + writtenName(walk).described() +
-                     ": symbolic link " + linkPath + " belongs to " + userName(status.st_uid) +
-                     ", and a run as root follows only links that root owns; run the job as the "
-                     "board's user (User= in its unit), or let root own the link");
+    refuseOthersLink(failed(walk), linkPath, status.st_uid);
   if (++walk.links > kMostLinks) fail(walk, ELOOP);
   std::vector<char> buffer(PATH_MAX);
   // Read from the link itself, so the target is that of the link whose owner was checked.
@@ -284,6 +243,10 @@ bool PathWalker::followLink(Walk& walk) {
   walk.pending.insert(walk.pending.begin(), names.begin(), names.end());
   if (target.starts_with('/')) walk.moveTo(FileDescriptor(open("/", linuxOnly::kDirectoryHandle)));
   return true;
+}
+
+std::string PathWalker::failed(const Walk& walk) const {
+  return std::string(walk.policy.operation) + " " + writtenName(walk).described();
 }
 
 FileName PathWalker::writtenName(const Walk& walk) const {
@@ -317,8 +280,7 @@ void PathWalker::fail(const Resolved& resolved, int error) const {
 
 int PathWalker::onNextName(Walk& walk, const Probe& probe) {
   return lookUp(walk.directory, walk.status, walk.policy.lookup == NameLookup::asWritten,
-                walk.pending.front().text, walk.found,
-                std::string(walk.policy.operation) + " " + writtenName(walk).described(), probe);
+                walk.pending.front().text, walk.found, failed(walk), probe);
 }
 
 int PathWalker::openInCurrent(std::string_view name, int flags, std::string& used,

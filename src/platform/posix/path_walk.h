@@ -136,6 +136,8 @@ class PathWalker {
   /// the file is named as found when `found`, else as the user wrote it.
   [[noreturn]] void fail(const Walk& walk, int error, bool found = false) const;
   FileName writtenName(const Walk& walk) const;
+  /// "<operation> <file as written>", which opens a refusal's cause.
+  std::string failed(const Walk& walk) const;
   /// Whom a directory of `status` trusts with a link or a FIFO: every account, unless it is
   /// shared (sticky and writable by its group or by every account); then only the run's own
   /// account and the directory's owner.
