@@ -136,7 +136,8 @@ Resolved PathWalker::resolve(const std::string& path, const FileName& file,
       if (errno != ENOENT) fail(walk, errno, true);
       return ending(walk, std::nullopt, false);
     }
-    if (!S_ISLNK(status.st_mode) || policy.last == WalkPolicy::Last::kept)
+    if (!S_ISLNK(status.st_mode) || policy.last == WalkPolicy::Last::kept ||
+        policy.last == WalkPolicy::Last::ownFile)
       return ending(walk, status, false);
     // The kernel's own links (linuxOnly::isInProc), which no other user can plant, and any link
     // where the walker need not judge them, are the system's to follow: to a file to read, and
@@ -173,7 +174,9 @@ Resolved PathWalker::ending(Walk& walk, std::optional<struct stat> status, bool 
                     .operation = walk.policy.operation,
                     .after = walk.policy.after};
   resolved.owned = std::move(walk.owned);
-  if (walk.policy.last != WalkPolicy::Last::written) return resolved;
+  if (walk.policy.last != WalkPolicy::Last::written &&
+      walk.policy.last != WalkPolicy::Last::ownFile)
+    return resolved;
   const std::string named = resolved.found.described();
   // A device or a FIFO is written in place; another account's FIFO in a shared directory could
   // be anyone's pipe.

@@ -29,6 +29,7 @@ struct WalkPolicy {
     read,     // a file to read: a link there is followed, by the system where it may
     written,  // a file to replace: a link is followed to the file it leads to, or, for a device
               // or a FIFO, written through by the system where it may
+    ownFile,  // a file of the run's own to replace: a link there is replaced, never followed
     kept,     // a name of its own: a link there stands for itself (a removal, the run's file)
     entered,  // a directory to enter, as each name before it
   } last = Last::read;

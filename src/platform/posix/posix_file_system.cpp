@@ -19,7 +19,6 @@
 #include "platform/posix/replacement_file.h"
 #include "platform/posix/root_trust.h"
 #include "platform/stops/stop_signals.h"
-#include "platform/user_database.h"
 
 namespace tobulletin {
 namespace {
@@ -152,7 +151,7 @@ Resolved PosixFileSystem::resolveTarget(const std::string& path, const FileName&
   return walker_.resolve(path, file,
                          {.operation = "cannot create",
                           .lookup = lookup,
-                          .last = ownFile ? WalkPolicy::Last::kept : WalkPolicy::Last::written});
+                          .last = ownFile ? WalkPolicy::Last::ownFile : WalkPolicy::Last::written});
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& path,
@@ -163,27 +162,9 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
   const std::optional<struct stat>& existing = target.status;
   const std::string named = target.found.described();
   mode_t mode = newFileMode_;
-  if (existing && !S_ISREG(existing->st_mode) && !(ownFile && S_ISLNK(existing->st_mode))) {
-    // A device or a FIFO such as /dev/null cannot be replaced by renaming, and must never be.
-    // The open never waits: a FIFO that nobody reads fails with ENXIO. Writes then block as
-    // they should, for a reader that is slow. It never truncates, and what it opened must be
-    // the very file found: whoever may write the directory could have swapped the name for
-    // a link to a file of root's in between, which is then left untouched.
-    FileDescriptor fd(openat(
-        target.directory, target.name.c_str(),
-        O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (target.throughLink ? 0 : O_NOFOLLOW)));
-    if (!fd.valid()) failWithSystemError("cannot create", named, errno);
-    struct stat opened;
-    if (fstat(fd.get(), &opened) != 0) failWithSystemError("cannot create", named, errno);
-    if (keyOf(opened) != keyOf(*existing) ||
-        (opened.st_mode & S_IFMT) != (existing->st_mode & S_IFMT))
-      throw RunFailure("cannot create " + named +
-                       ": it was replaced by another file while the run opened it");
-    const int flags = fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-      failWithSystemError("cannot create", named, errno);
-    return inPlaceFile(std::move(fd), target.found);
-  }
+  // A device or a FIFO cannot be replaced by renaming, and must never be.
+  if (existing && !S_ISREG(existing->st_mode) && !(ownFile && S_ISLNK(existing->st_mode)))
+    return inPlaceFile(target.directory, target.name, *existing, target.throughLink, target.found);
   // Only the permission bits: a set-id bit the old file's owner set must never come with a
   // file of the run's.
   if (existing && S_ISREG(existing->st_mode)) mode = existing->st_mode & 0777;

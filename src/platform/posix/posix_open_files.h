@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -15,8 +15,11 @@ namespace tobulletin {
 std::unique_ptr<SequentialFile> sequentialFile(FileDescriptor fd, FileName file);
 std::unique_ptr<PositionedFile> positionedFile(FileDescriptor fd, FileName file);
 
-/// Writes straight into `fd`, open on a device or a FIFO such as /dev/null: such a target cannot be
-/// replaced by renaming, and must never be replaced by a file.
-std::unique_ptr<ReplacementFile> inPlaceFile(FileDescriptor fd, FileName file);
+/// Writes straight into `name` of the open `directory`, the device or FIFO of `found` (such as
+/// /dev/null): such a target cannot be replaced by renaming, and must never be replaced by a
+/// file. A link there is followed only `throughLink`.
+std::unique_ptr<ReplacementFile> inPlaceFile(int directory, const std::string& name,
+                                             const struct stat& found, bool throughLink,
+                                             FileName file);
 
 }  // namespace tobulletin
