@@ -177,9 +177,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   for (const auto& [path, kind] :
        {std::pair{&options.htmlPath, "HTML edition"}, std::pair{&options.jsonPath, "JSON edition"}})
     if (hasDriveLetter(*path) && !hasDriveMapping(*path, options.drives))
-      return {std::nullopt, "the " + FileName(kind, *path).described() + " is on drive " +
-                                asciiUpper((*path)[0]) + ":, which no --drive option maps (give " +
-                                "--drive=" + asciiUpper((*path)[0]) + ":DIRECTORY)"};
+      return {std::nullopt, "the " + unmappedDrive(FileName(kind, *path))};
   for (int i = optind; i < argc; ++i) {
     if (i > optind) options.commandTail += ' ';
     options.commandTail += argv[static_cast<std::size_t>(i)];
