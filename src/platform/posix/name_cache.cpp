@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <vector>
 
-#include "base/run_failure.h"
-#include "platform/posix/absolute_path.h"
 #include "platform/posix/directory_reader.h"
 #include "platform/posix/file_key.h"
 
@@ -20,22 +18,20 @@ bool sameTimes(const std::pair<timespec, timespec>& times, const struct stat& st
 
 }  // namespace
 
-std::string NameCache::known(int directory, const struct stat& status, std::string_view name,
-                             const std::string& named) {
+NameCache::Match NameCache::known(int directory, const struct stat& status, std::string_view name) {
   const NameIndex* names = nullptr;
   if (const auto kept = names_.find(keyOf(status)); kept != names_.end()) names = &kept->second;
   int error = 0;
   // A name as written may still be found where the directory cannot be listed.
   if (names == nullptr) names = read(directory, status, error);
-  return names == nullptr ? std::string(name) : onlyMatch(*names, directory, name, named);
+  return names == nullptr ? Match{std::string(name)} : onlyMatch(*names, name);
 }
 
-std::optional<std::string> NameCache::fresh(int directory, const struct stat& status,
-                                            std::string_view name, const std::string& named,
-                                            int& error) {
+std::optional<NameCache::Match> NameCache::fresh(int directory, const struct stat& status,
+                                                 std::string_view name, int& error) {
   const NameIndex* names = read(directory, status, error);
   if (names == nullptr) return std::nullopt;
-  return onlyMatch(*names, directory, name, named);
+  return onlyMatch(*names, name);
 }
 
 void NameCache::readAhead(int directory) {
@@ -72,22 +68,13 @@ const NameIndex* NameCache::read(int directory, const struct stat& status, int& 
   return &(names_[keyOf(status)] = NameIndex(std::move(names)));
 }
 
-std::string NameCache::onlyMatch(const NameIndex& names, int directory, std::string_view name,
-                                 const std::string& named) const {
-  if (names.onlyItselfCanMatch(name)) return std::string(name);
+NameCache::Match NameCache::onlyMatch(const NameIndex& names, std::string_view name) {
+  if (names.onlyItselfCanMatch(name)) return {std::string(name)};
   const NameIndex::Found found = names.find(name);
-  if (found.count <= 1) return std::string(found.count == 0 ? name : found.name);
-  const std::vector<std::string_view> matches = names.matches(name);
-  std::string listed;
-  for (std::size_t at = 0; at < matches.size(); ++at) {
-    if (at > 0) listed += at + 1 == matches.size() ? " and " : ", ";
-    listed += matches[at];
-  }
-  const std::string where = absolutePathOf(directory);
-  throw RunFailure(named + ": " + listed + (where.empty() ? "" : " in " + where) +
-                   (matches.size() == 2 ? " both" : " all") +
-                   " match that name in letter case, and the run cannot tell which is meant: "
-                   "rename or remove all but one");
+  if (found.count <= 1) return {std::string(found.count == 0 ? name : found.name)};
+  Match match{std::string(name)};
+  for (const std::string_view each : names.matches(name)) match.several.emplace_back(each);
+  return match;
 }
 
 }  // namespace tobulletin

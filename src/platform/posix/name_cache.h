@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/files/file_system.h"
 #include "platform/files/name_index.h"
@@ -19,16 +21,20 @@ namespace tobulletin {
 /// directory has had a name made or removed since.
 class NameCache {
  public:
-  /// The one name of the open `directory` (of `status`) that matches `name` in any letter case,
+  /// What a lookup found: the one name that matches, or every name where several do, since the
+  /// run could only guess which file is meant.
+  struct Match {
+    std::string name;
+    std::vector<std::string> several = {};
+  };
+  /// The name of the open `directory` (of `status`) that matches `name` in any letter case,
   /// from the names known, read first where none are; `name` itself where none matches or
-  /// the directory cannot be listed. Throws RunFailure, naming each match after `named`, where
-  /// several match, since the run could only guess which file is meant.
-  std::string known(int directory, const struct stat& status, std::string_view name,
-                    const std::string& named);
+  /// the directory cannot be listed.
+  Match known(int directory, const struct stat& status, std::string_view name);
   /// As known, from the names read afresh; nothing, with the listing's errno in `error`, where
   /// the directory cannot be listed.
-  std::optional<std::string> fresh(int directory, const struct stat& status, std::string_view name,
-                                   const std::string& named, int& error);
+  std::optional<Match> fresh(int directory, const struct stat& status, std::string_view name,
+                             int& error);
   /// Reads the names of the open `directory` now, for the lookups there to come: they stand for
   /// as long as it is unchanged when the run enters it.
   void readAhead(int directory);
@@ -38,8 +44,7 @@ class NameCache {
 
  private:
   const NameIndex* read(int directory, const struct stat& status, int& error);
-  std::string onlyMatch(const NameIndex& names, int directory, std::string_view name,
-                        const std::string& named) const;
+  static Match onlyMatch(const NameIndex& names, std::string_view name);
 
   std::map<FileKey, NameIndex> names_;
   /// Of each directory whose names were read ahead, when it last changed then.

@@ -282,38 +282,52 @@ void PathWalker::fail(const Resolved& resolved, int error) const {
 }
 
 int PathWalker::onNextName(Walk& walk, const Probe& probe) {
-  return lookUp(walk.directory, walk.status, walk.policy.lookup == NameLookup::asWritten,
-                walk.pending.front().text, walk.found, failed(walk), probe);
+  const int result =
+      lookUp(walk.directory, walk.status, walk.policy.lookup == NameLookup::asWritten,
+             walk.pending.front().text, walk.found, probe);
+  if (!several_.empty()) refuseSeveralMatches(failed(walk), several_, walk.directory);
+  return result;
 }
 
 int PathWalker::openInCurrent(std::string_view name, int flags, std::string& used,
                               const FileName& file) {
   const int noFollow = rootRule_ || isShared(current_) ? O_NOFOLLOW : 0;
-  return lookUp(AT_FDCWD, current_, false, name, used,
-                "cannot open " + file.at(pathInCurrent(name)).described(),
-                {.flags = flags | noFollow});
+  const int fd = lookUp(AT_FDCWD, current_, false, name, used, {.flags = flags | noFollow});
+  if (!several_.empty())
+    refuseSeveralMatches("cannot open " + file.at(pathInCurrent(name)).described(), several_,
+                         AT_FDCWD);
+  return fd;
 }
 
 int PathWalker::lookUp(int directory, const struct stat& status, bool exact, std::string_view name,
-                       std::string& used, const std::string& named, const Probe& probe) {
+                       std::string& used, const Probe& probe) {
   listingError_ = 0;
-  used = name;
-  if (exact || name == ".." || name == ".") return probe.on(directory, used.c_str());
-  used = names_.known(directory, status, name, named);
+  several_.clear();
+  if (exact || name == ".." || name == ".") {
+    used = name;
+    return probe.on(directory, used.c_str());
+  }
+  NameCache::Match match = names_.known(directory, status, name);
+  used = std::move(match.name);
+  if (!match.several.empty()) {
+    several_ = std::move(match.several);
+    return -1;
+  }
   const int result = probe.on(directory, used.c_str());
   if (result >= 0 || errno != ENOENT) return result;
   // The directory may have changed since its names were read.
-  const std::string tried = used;
-  std::optional<std::string> fresh = names_.fresh(directory, status, name, named, listingError_);
+  std::optional<NameCache::Match> fresh = names_.fresh(directory, status, name, listingError_);
   if (!fresh) {
     errno = listingError_;
     return -1;
   }
-  used = std::move(*fresh);
-  if (used == tried) {
+  several_ = std::move(fresh->several);
+  if (!several_.empty()) return -1;
+  if (fresh->name == used) {
     errno = ENOENT;
     return -1;
   }
+  used = std::move(fresh->name);
   return probe.on(directory, used.c_str());
 }
 

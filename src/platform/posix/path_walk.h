@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/file_system.h"
 #include "platform/posix/file_descriptor.h"
@@ -120,9 +121,10 @@ class PathWalker {
   /// Probes the one name of `directory` (of `status`) that matches `name` in any letter case,
   /// from the names known, and once more from the names read afresh only when that finds
   /// nothing; `used` becomes the name probed. Where the name is missing and its directory cannot
-  /// be listed, the probe fails with the listing's errno, kept in `listingError_`.
+  /// be listed, the probe fails with the listing's errno, kept in `listingError_`; where several
+  /// names match, nothing is probed, and they are kept in `several_` for the caller's refusal.
   int lookUp(int directory, const struct stat& status, bool exact, std::string_view name,
-             std::string& used, const std::string& named, const Probe& probe);
+             std::string& used, const Probe& probe);
   /// Enters the walk's next name as a directory; false where it is missing and the policy
   /// ends the walk there.
   bool enter(Walk& walk);
@@ -150,6 +152,7 @@ class PathWalker {
   struct stat current_;     // of the current directory
   std::string shownCurrent_;
   NameCache names_;
+  std::vector<std::string> several_;  // the names the last lookup found matching
   int listingError_ = 0;  // the errno of the listing that the last lookup could not read
 };
 

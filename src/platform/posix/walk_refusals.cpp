@@ -12,6 +12,20 @@
 
 namespace tobulletin {
 
+void refuseSeveralMatches(const std::string& failed, const std::vector<std::string>& several,
+                          int directory) {
+  std::string listed;
+  for (std::size_t at = 0; at < several.size(); ++at) {
+    if (at > 0) listed += at + 1 == several.size() ? " and " : ", ";
+    listed += several[at];
+  }
+  const std::string where = absolutePathOf(directory);
+  throw RunFailure(failed + ": " + listed + (where.empty() ? "" : " in " + where) +
+                   (several.size() == 2 ? " both" : " all") +
+                   " match that name in letter case, and the run cannot tell which is meant: "
+                   "rename or remove all but one");
+}
+
 void refuseLinkInSharedDirectory(const std::string& failed, const std::string& link, uid_t owner,
                                  int directory) {
   throw RunFailure(failed + ": symbolic link " + link + " belongs to " + userName(owner) +

@@ -4,12 +4,16 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace tobulletin {
 
 // The causes of what a walk refuses. `failed` opens each: "<operation> <file as written>"; a
 // file to be written is `named` as found. Each ends with the way on.
 
+/// A name that `several` names of the open `directory` match in letter case.
+[[noreturn]] void refuseSeveralMatches(const std::string& failed,
+                                       const std::vector<std::string>& several, int directory);
 /// A link in a sticky directory that others may write, of an account that is neither the run's
 /// nor the directory's owner's.
 [[noreturn]] void refuseLinkInSharedDirectory(const std::string& failed, const std::string& link,
