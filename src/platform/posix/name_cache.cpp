@@ -1,5 +1,7 @@
 #include "platform/posix/name_cache.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <vector>
 
@@ -18,20 +20,40 @@ bool sameTimes(const std::pair<timespec, timespec>& times, const struct stat& st
 
 }  // namespace
 
-NameCache::Match NameCache::known(int directory, const struct stat& status, std::string_view name) {
+int NameCache::Probe::on(int directory, const char* name) const {
+  if (status != nullptr) return fstatat(directory, name, status, AT_SYMLINK_NOFOLLOW);
+  return openat(directory, name, flags);
+}
+
+int NameCache::lookUp(int directory, const struct stat& status, bool exact, std::string_view name,
+                      std::string& used, const Probe& probe) {
+  listingError_ = 0;
+  several_.clear();
+  used = name;
+  if (exact || name == ".." || name == ".") return probe.on(directory, used.c_str());
   const NameIndex* names = nullptr;
   if (const auto kept = names_.find(keyOf(status)); kept != names_.end()) names = &kept->second;
   int error = 0;
   // A name as written may still be found where the directory cannot be listed.
   if (names == nullptr) names = read(directory, status, error);
-  return names == nullptr ? Match{std::string(name)} : onlyMatch(*names, name);
-}
-
-std::optional<NameCache::Match> NameCache::fresh(int directory, const struct stat& status,
-                                                 std::string_view name, int& error) {
-  const NameIndex* names = read(directory, status, error);
-  if (names == nullptr) return std::nullopt;
-  return onlyMatch(*names, name);
+  if (names != nullptr) used = onlyMatch(*names, name);
+  if (!several_.empty()) return -1;
+  const int result = probe.on(directory, used.c_str());
+  if (result >= 0 || errno != ENOENT) return result;
+  // The directory may have changed since its names were read.
+  names = read(directory, status, listingError_);
+  if (names == nullptr) {
+    errno = listingError_;
+    return -1;
+  }
+  std::string fresh = onlyMatch(*names, name);
+  if (!several_.empty()) return -1;
+  if (fresh == used) {
+    errno = ENOENT;
+    return -1;
+  }
+  used = std::move(fresh);
+  return probe.on(directory, used.c_str());
 }
 
 void NameCache::readAhead(int directory) {
@@ -68,13 +90,12 @@ const NameIndex* NameCache::read(int directory, const struct stat& status, int& 
   return &(names_[keyOf(status)] = NameIndex(std::move(names)));
 }
 
-NameCache::Match NameCache::onlyMatch(const NameIndex& names, std::string_view name) {
-  if (names.onlyItselfCanMatch(name)) return {std::string(name)};
+std::string NameCache::onlyMatch(const NameIndex& names, std::string_view name) {
+  if (names.onlyItselfCanMatch(name)) return std::string(name);
   const NameIndex::Found found = names.find(name);
-  if (found.count <= 1) return {std::string(found.count == 0 ? name : found.name)};
-  Match match{std::string(name)};
-  for (const std::string_view each : names.matches(name)) match.several.emplace_back(each);
-  return match;
+  if (found.count > 1)
+    for (const std::string_view each : names.matches(name)) several_.emplace_back(each);
+  return std::string(found.count == 1 ? found.name : name);
 }
 
 }  // namespace tobulletin

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,20 +20,24 @@ namespace tobulletin {
 /// directory has had a name made or removed since.
 class NameCache {
  public:
-  /// What a lookup found: the one name that matches, or every name where several do, since the
-  /// run could only guess which file is meant.
-  struct Match {
-    std::string name;
-    std::vector<std::string> several = {};
+  /// The one call a lookup makes on a name: an open with `flags`, or, with `status`, an lstat.
+  struct Probe {
+    int flags = 0;
+    struct stat* status = nullptr;
+    int on(int directory, const char* name) const;
   };
-  /// The name of the open `directory` (of `status`) that matches `name` in any letter case,
-  /// from the names known, read first where none are; `name` itself where none matches or
-  /// the directory cannot be listed.
-  Match known(int directory, const struct stat& status, std::string_view name);
-  /// As known, from the names read afresh; nothing, with the listing's errno in `error`, where
-  /// the directory cannot be listed.
-  std::optional<Match> fresh(int directory, const struct stat& status, std::string_view name,
-                             int& error);
+  /// Probes the one name of the open `directory` (of `status`) that matches `name` in any
+  /// letter case (`exact`: as written), from the names known, and once more from the names read
+  /// afresh only when that finds nothing; `used` becomes the name probed. Where the name is
+  /// missing and the directory cannot be listed, fails with the listing's errno (see
+  /// listingError); where several names match, probes nothing (see several).
+  int lookUp(int directory, const struct stat& status, bool exact, std::string_view name,
+             std::string& used, const Probe& probe);
+  /// The names the last lookup found matching, where several did, since the run could only
+  /// guess which file is meant; none else.
+  const std::vector<std::string>& several() const { return several_; }
+  /// The errno of the listing that the last lookup could not read; 0 where it read it.
+  int listingError() const { return listingError_; }
   /// Reads the names of the open `directory` now, for the lookups there to come: they stand for
   /// as long as it is unchanged when the run enters it.
   void readAhead(int directory);
@@ -43,12 +46,18 @@ class NameCache {
   void entered(const struct stat& status);
 
  private:
+  /// The names of `directory`, read afresh and kept; none for what is no directory. Nothing,
+  /// with `error` set, where it cannot be listed.
   const NameIndex* read(int directory, const struct stat& status, int& error);
-  static Match onlyMatch(const NameIndex& names, std::string_view name);
+  /// The one name of `names` that matches `name`, or `name` itself; fills several_ where
+  /// several do.
+  std::string onlyMatch(const NameIndex& names, std::string_view name);
 
   std::map<FileKey, NameIndex> names_;
   /// Of each directory whose names were read ahead, when it last changed then.
   std::map<FileKey, std::pair<timespec, timespec>> readAhead_;
+  std::vector<std::string> several_;
+  int listingError_ = 0;
 };
 
 }  // namespace tobulletin

@@ -83,11 +83,6 @@ bool isSingleName(std::string_view path) {
 PathWalker::PathWalker(bool rootRule, const struct stat& current, const RootTrust* trust)
     : rootRule_(rootRule), runAs_(geteuid()), trust_(trust), current_(current) {}
 
-int PathWalker::Probe::on(int directory, const char* name) const {
-  if (status != nullptr) return fstatat(directory, name, status, AT_SYMLINK_NOFOLLOW);
-  return openat(directory, name, flags);
-}
-
 bool PathWalker::trusts(const struct stat& directory, uid_t user) const {
   return !isShared(directory) || user == runAs_ || user == directory.st_uid;
 }
@@ -204,7 +199,8 @@ bool PathWalker::enter(Walk& walk) {
     fd = openat(walk.directory, walk.found.c_str(), linuxOnly::kDirectoryHandle);
   }
   if (fd < 0) {
-    if (walk.policy.missingEndsWalk && listingError_ == 0 && (errno == ENOENT || errno == ENOTDIR))
+    if (walk.policy.missingEndsWalk && names_.listingError() == 0 &&
+        (errno == ENOENT || errno == ENOTDIR))
       return false;
     fail(walk, errno);
   }
@@ -260,8 +256,8 @@ FileName PathWalker::writtenName(const Walk& walk) const {
 void PathWalker::fail(const Walk& walk, int error, bool found) const {
   // The entry refused, for a refusal to name whose it is.
   PathBlame blame{PathBlame::Kind::file, absolutePathOf(walk.directory), walk.found};
-  if (listingError_ != 0) {
-    error = listingError_;
+  if (names_.listingError() != 0) {
+    error = names_.listingError();
     blame = {PathBlame::Kind::readingDirectory, absolutePathOf(walk.directory), {}};
   } else if (error == ENOENT && walk.pending.size() > 1) {
     blame = {PathBlame::Kind::findingName, absolutePathOf(walk.directory),
@@ -281,54 +277,23 @@ void PathWalker::fail(const Resolved& resolved, int error) const {
              resolved.after);
 }
 
-int PathWalker::onNextName(Walk& walk, const Probe& probe) {
+int PathWalker::onNextName(Walk& walk, const NameCache::Probe& probe) {
   const int result =
-      lookUp(walk.directory, walk.status, walk.policy.lookup == NameLookup::asWritten,
-             walk.pending.front().text, walk.found, probe);
-  if (!several_.empty()) refuseSeveralMatches(failed(walk), several_, walk.directory);
+      names_.lookUp(walk.directory, walk.status, walk.policy.lookup == NameLookup::asWritten,
+                    walk.pending.front().text, walk.found, probe);
+  if (!names_.several().empty())
+    refuseSeveralMatches(failed(walk), names_.several(), walk.directory);
   return result;
 }
 
 int PathWalker::openInCurrent(std::string_view name, int flags, std::string& used,
                               const FileName& file) {
   const int noFollow = rootRule_ || isShared(current_) ? O_NOFOLLOW : 0;
-  const int fd = lookUp(AT_FDCWD, current_, false, name, used, {.flags = flags | noFollow});
-  if (!several_.empty())
-    refuseSeveralMatches("cannot open " + file.at(pathInCurrent(name)).described(), several_,
-                         AT_FDCWD);
+  const int fd = names_.lookUp(AT_FDCWD, current_, false, name, used, {.flags = flags | noFollow});
+  if (!names_.several().empty())
+    refuseSeveralMatches("cannot open " + file.at(pathInCurrent(name)).described(),
+                         names_.several(), AT_FDCWD);
   return fd;
-}
-
-int PathWalker::lookUp(int directory, const struct stat& status, bool exact, std::string_view name,
-                       std::string& used, const Probe& probe) {
-  listingError_ = 0;
-  several_.clear();
-  if (exact || name == ".." || name == ".") {
-    used = name;
-    return probe.on(directory, used.c_str());
-  }
-  NameCache::Match match = names_.known(directory, status, name);
-  used = std::move(match.name);
-  if (!match.several.empty()) {
-    several_ = std::move(match.several);
-    return -1;
-  }
-  const int result = probe.on(directory, used.c_str());
-  if (result >= 0 || errno != ENOENT) return result;
-  // The directory may have changed since its names were read.
-  std::optional<NameCache::Match> fresh = names_.fresh(directory, status, name, listingError_);
-  if (!fresh) {
-    errno = listingError_;
-    return -1;
-  }
-  several_ = std::move(fresh->several);
-  if (!several_.empty()) return -1;
-  if (fresh->name == used) {
-    errno = ENOENT;
-    return -1;
-  }
-  used = std::move(fresh->name);
-  return probe.on(directory, used.c_str());
 }
 
 }  // namespace tobulletin

@@ -110,21 +110,8 @@ class PathWalker {
 
  private:
   struct Walk;
-  /// The one call a lookup makes on a name: an open with `flags`, or, with `status`, an lstat.
-  struct Probe {
-    int flags = 0;
-    struct stat* status = nullptr;
-    int on(int directory, const char* name) const;
-  };
-  /// Looks the walk's next name up in its directory (see lookUp) and probes it.
-  int onNextName(Walk& walk, const Probe& probe);
-  /// Probes the one name of `directory` (of `status`) that matches `name` in any letter case,
-  /// from the names known, and once more from the names read afresh only when that finds
-  /// nothing; `used` becomes the name probed. Where the name is missing and its directory cannot
-  /// be listed, the probe fails with the listing's errno, kept in `listingError_`; where several
-  /// names match, nothing is probed, and they are kept in `several_` for the caller's refusal.
-  int lookUp(int directory, const struct stat& status, bool exact, std::string_view name,
-             std::string& used, const Probe& probe);
+  /// Looks the walk's next name up in its directory (see NameCache::lookUp) and probes it.
+  int onNextName(Walk& walk, const NameCache::Probe& probe);
   /// Enters the walk's next name as a directory; false where it is missing and the policy
   /// ends the walk there.
   bool enter(Walk& walk);
@@ -152,8 +139,6 @@ class PathWalker {
   struct stat current_;     // of the current directory
   std::string shownCurrent_;
   NameCache names_;
-  std::vector<std::string> several_;  // the names the last lookup found matching
-  int listingError_ = 0;  // the errno of the listing that the last lookup could not read
 };
 
 }  // namespace tobulletin
