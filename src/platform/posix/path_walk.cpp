@@ -172,17 +172,9 @@ Resolved PathWalker::ending(Walk& walk, std::optional<struct stat> status, bool 
   if (walk.policy.last != WalkPolicy::Last::written &&
       walk.policy.last != WalkPolicy::Last::ownFile)
     return resolved;
-  const std::string named = resolved.found.described();
-  // A device or a FIFO is written in place; another account's FIFO in a shared directory could
-  // be anyone's pipe.
-  if (status && !S_ISREG(status->st_mode) && !S_ISDIR(status->st_mode))
-    refuseWritingInPlace(named, *status, resolved.directory, trusts(walk.status, status->st_uid));
-  // Another account that may write the directory could swap what the run writes there.
-  if (trust_) trust_->refuseSharedDirectory(resolved.directory, resolved.found);
-  if (status && S_ISDIR(status->st_mode))
-    resolved.refusal = pathFailure("cannot create", named, EISDIR);
-  else if (status && trust_ && !rootRule_)
-    resolved.refusal = standardStreamRefusal(*status, named, trust_->owner());
+  const bool fifoTrusted = status && trusts(walk.status, status->st_uid);
+  resolved.refusal = refuseWriting(resolved.found, status, resolved.directory, fifoTrusted, trust_,
+                                   trust_ && !rootRule_);
   return resolved;
 }
 

@@ -3,9 +3,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "base/run_failure.h"
+#include "platform/files/path_failure.h"
 #include "platform/posix/absolute_path.h"
 #include "platform/posix/file_key.h"
 #include "platform/user_database.h"
@@ -52,32 +54,32 @@ void refuseLinkLeadingAway(const std::string& failed, const std::string& link, u
                    name + " (runuser -u " + name + " --, or User=" + name + " in its unit)");
 }
 
-void refuseWritingInPlace(const std::string& named, const struct stat& status, int directory,
-                          bool trusted) {
-  if (S_ISCHR(status.st_mode) && status.st_rdev != makedev(1, 3))
+std::string refuseWriting(const FileName& found, const std::optional<struct stat>& status,
+                          int directory, bool fifoTrusted, const RootTrust* trust, bool monitored) {
+  const std::string named = found.described();
+  if (status && S_ISCHR(status->st_mode) && status->st_rdev != makedev(1, 3))
     throw RunFailure("cannot create " + named + ": it is a terminal or a line (device " +
-                     std::to_string(major(status.st_rdev)) + "," +
-                     std::to_string(minor(status.st_rdev)) +
+                     std::to_string(major(status->st_rdev)) + "," +
+                     std::to_string(minor(status->st_rdev)) +
                      "), which the run never opens to write in place: name a file for it, or "
                      "/dev/null to write none");
-  if (S_ISFIFO(status.st_mode) && !trusted)
+  if (status && S_ISFIFO(status->st_mode) && !fifoTrusted)
     throw RunFailure("cannot create " + named + ": that FIFO belongs to " +
-                     userName(status.st_uid) + ", in directory " + absolutePathOf(directory) +
+                     userName(status->st_uid) + ", in directory " + absolutePathOf(directory) +
                      ", which others may write and which is sticky, and the run writes a "
                      "FIFO there only where it or the directory's owner owns it: name a file "
                      "elsewhere for it");
-}
-
-std::string standardStreamRefusal(const struct stat& status, const std::string& named,
-                                  uid_t boardOwner) {
+  if (trust) trust->refuseSharedDirectory(directory, found);
+  if (!status) return {};
+  if (S_ISDIR(status->st_mode)) return pathFailure("cannot create", named, EISDIR);
   for (const auto& [fd, stream] :
        {std::pair{STDOUT_FILENO, "standard output"}, std::pair{STDERR_FILENO, "standard error"}}) {
     struct stat open;
-    if (fstat(fd, &open) != 0 || keyOf(open) != keyOf(status)) continue;
+    if (!monitored || fstat(fd, &open) != 0 || keyOf(open) != keyOf(*status)) continue;
     return "cannot create " + named + ": it is the run's own " + stream +
            ", which a run started as root passes on to root's terminal as console text alone: "
            "write it to a file, or run the job as the board's account (runuser -u " +
-           userName(boardOwner) + " --)";
+           userName(trust->owner()) + " --)";
   }
   return {};
 }

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/file_name.h"
+#include "platform/posix/root_trust.h"
 
 namespace tobulletin {
 
@@ -24,15 +28,16 @@ namespace tobulletin {
 /// does not own: the open `directory`, owned by `directoryOwner`.
 [[noreturn]] void refuseLinkLeadingAway(const std::string& failed, const std::string& link,
                                         uid_t owner, int directory, uid_t directoryOwner);
-/// Throws where the device or FIFO of `status` in the open `directory` must not be written in
-/// place: a character device other than /dev/null (a terminal, or a serial line, which the
-/// open alone would wake), and, where `trusted` is false, a FIFO in a shared directory.
-void refuseWritingInPlace(const std::string& named, const struct stat& status, int directory,
-                          bool trusted);
-/// Why the file of `status` may not be replaced by a run started as root that works as the
-/// board's owner, `boardOwner`: it is the run's own standard output or error, pipes to the root
-/// monitor that passes only console text on to root's terminal. Empty for any other file.
-std::string standardStreamRefusal(const struct stat& status, const std::string& named,
-                                  uid_t boardOwner);
+/// The rules of a file to write, `found` in the open `directory` with `status` (nothing for a
+/// new one). Throws where it must not be written at all: a device or a FIFO written in place
+/// that is a terminal or a line (the open alone would wake it), a FIFO that is not
+/// `fifoTrusted` (another account's, in a shared directory), and a directory that another
+/// account could swap the file in (see RootTrust, of a run started as root: `trust`). Returns
+/// why no file may take its place, for the replacement to throw when it comes to it: it is a
+/// directory, or, in a `monitored` run (one started as root that works as the board's owner),
+/// the run's own standard output or error, pipes to the root monitor that passes only console
+/// text on to root's terminal. Empty where it may.
+std::string refuseWriting(const FileName& found, const std::optional<struct stat>& status,
+                          int directory, bool fifoTrusted, const RootTrust* trust, bool monitored);
 
 }  // namespace tobulletin
