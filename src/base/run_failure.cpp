@@ -24,13 +24,18 @@ bool isRefusal(int error) {
 
 }  // namespace
 
-void failWithSystemError(std::string_view operation, std::string_view path, int error) {
+std::string operationFailure(std::string_view operation, std::string_view named,
+                             std::string_view reason) {
   std::string message(operation);
   message += ' ';
-  message += path;
+  message += named;
   message += ": ";
-  message += systemReason(error);
-  throw RunFailure(message);
+  message += reason;
+  return message;
+}
+
+void failWithSystemError(std::string_view operation, std::string_view path, int error) {
+  throw RunFailure(operationFailure(operation, path, systemReason(error)));
 }
 
 std::string systemReason(int error) {

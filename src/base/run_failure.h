@@ -16,6 +16,10 @@ class RunFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// The one form of a failed operation's cause: "<operation> <named>: <reason>".
+std::string operationFailure(std::string_view operation, std::string_view named,
+                             std::string_view reason);
+
 /// Throws a RunFailure "<operation> <path>: <systemReason(error)>".
 [[noreturn]] void failWithSystemError(std::string_view operation, std::string_view path, int error);
 

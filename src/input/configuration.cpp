@@ -103,7 +103,7 @@ std::unique_ptr<SequentialFile> openConfiguration(FileSystem& files, const std::
                                                   const FileName& file,
                                                   const std::string& givenDirectory) {
   try {
-    return files.openSequential(hostPath, file);
+    return files.openSequential(hostPath, file, FileOrigin::board);
   } catch (const RunFailure&) {
     if (hostPath.find('/') != std::string::npos || standsThere(files, hostPath, file)) throw;
     if (!givenDirectory.empty())

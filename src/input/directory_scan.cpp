@@ -19,7 +19,7 @@ constexpr std::string_view kListingKind = "listing file";
 std::unique_ptr<SequentialFile> openListing(FileSystem& files, const InterpreterProgram& program) {
   const std::string path(kListingFile);
   try {
-    return files.openOwnFile(path, kListingKind);
+    return files.openSequential(path, kListingKind, FileOrigin::run);
   } catch (const RunFailure&) {
     if (program.kind != InterpreterProgram::Kind::board || files.openPositioned(path, kListingKind))
       throw;
@@ -37,7 +37,7 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
   const std::string path(kListingFile);
   // An interpreter that fails to write a listing must never leave an old one to be read as
   // this run's; every one of another letter case would be found in its place.
-  while (files.removeFileIfPresent(path, kListingKind)) {
+  while (files.removeFile(path, kListingKind, MissingFile::isFine)) {
   }
   // From here on a listing in the start directory is this run's own, for a stop to remove. One
   // that a failure leaves is removed by the next run, as one a killed run leaves.
@@ -68,7 +68,7 @@ void scanPlayerDirectory(FileSystem& files, CommandInterpreter& interpreter,
           "form nor in cmd.exe's" +
           (program.kind == InterpreterProgram::Kind::board ? std::string(kWithoutComspec) : ""));
   }
-  files.removeFile(path, kListingKind);
+  files.removeFile(path, kListingKind, MissingFile::fails);
 }
 
 }  // namespace tobulletin

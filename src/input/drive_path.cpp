@@ -41,16 +41,19 @@ bool hasDriveMapping(std::string_view path, const std::vector<DriveMapping>& dri
                      [&](const DriveMapping& d) { return d.letter == asciiUpper(path[0]); });
 }
 
+std::string unmappedDrive(const FileName& file) {
+  const char letter = asciiUpper(file.written[0]);
+  return file.described() + " is on drive " + letter +
+         ":, which no --drive option maps to a directory (give --drive=" + letter + ":DIRECTORY)";
+}
+
 std::string drivePath(const std::string& path, const std::vector<DriveMapping>& drives,
                       std::string_view kind) {
   if (!hasDriveLetter(path)) return hostPath(path);
   const char letter = asciiUpper(path[0]);
   const auto mapping = std::find_if(drives.rbegin(), drives.rend(),
                                     [&](const DriveMapping& d) { return d.letter == letter; });
-  if (mapping == drives.rend())
-    throw RunFailure(FileName(kind, path).described() + " is on drive " + letter +
-                     ":, which no --drive option maps to a directory (give --drive=" + letter +
-                     ":DIRECTORY)");
+  if (mapping == drives.rend()) throw RunFailure(unmappedDrive(FileName(kind, path)));
   // "C:TOPTEN.ANS", relative to the drive's current directory, is taken from its top as well.
   const std::string rest = withinDrive(hostPath(path.substr(2)));
   std::string directory = mapping->directory;

@@ -20,6 +20,9 @@ bool hasDriveLetter(std::string_view path);
 /// Whether one of `drives` maps the drive letter `path` begins with.
 bool hasDriveMapping(std::string_view path, const std::vector<DriveMapping>& drives);
 
+/// The cause of `file`, a path on a drive letter that none of the --drive options maps.
+std::string unmappedDrive(const FileName& file);
+
 /// The host path of `path` as the board writes it: '\' separates directories, and a path that
 /// begins with a drive letter ("C:\BBS\TOPTEN.ANS") lies under the directory mapped to that
 /// letter (a later mapping of a letter wins). Throws RunFailure, naming `kind` and the option,

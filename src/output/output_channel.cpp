@@ -30,18 +30,9 @@ void OutputChannel::discard() {
   file_->discard();
 }
 
-std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& hostPath,
-                                          const FileName& file) {
-  return std::make_unique<OutputChannel>(files.replaceFile(hostPath, file));
-}
-
-std::unique_ptr<OutputChannel> openHostOutput(FileSystem& files, const std::string& path,
-                                              const FileName& file) {
-  return std::make_unique<OutputChannel>(files.replaceHostFile(path, file));
-}
-
-void closeOutput(OutputChannel& channel) {
-  channel.close();
+std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& path,
+                                          const FileName& file, NameLookup lookup) {
+  return std::make_unique<OutputChannel>(files.replaceFile(path, file, lookup));
 }
 
 }  // namespace tobulletin

@@ -30,17 +30,10 @@ class OutputChannel : public PrintChannel {
   std::size_t used_ = 0;
 };
 
-/// Starts a new file for `hostPath`, the host's form of a path the board wrote, each name of which
-/// is looked up without regard to letter case; `file` names it in failure messages.
-std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& hostPath,
-                                          const FileName& file);
-
-/// Starts a new file at `path`, a path of the host used as written: no '\' rule and no
-/// letter-case lookup.
-std::unique_ptr<OutputChannel> openHostOutput(FileSystem& files, const std::string& path,
-                                              const FileName& file);
-
-/// Completes the file of `channel`.
-void closeOutput(OutputChannel& channel);
+/// Starts a new file for `path`: the host's form of a path the board wrote, each name of which
+/// is looked up without regard to letter case, or a path of the host used as written, as
+/// `lookup` says; `file` names it in failure messages.
+std::unique_ptr<OutputChannel> openOutput(FileSystem& files, const std::string& path,
+                                          const FileName& file, NameLookup lookup);
 
 }  // namespace tobulletin

@@ -11,10 +11,10 @@
 
 #include "base/program_name.h"
 #include "base/run_failure.h"
-#include "platform/files/board_lock.h"
-#include "platform/files/drive_directory.h"
-#include "platform/files/posix_file_system.h"
-#include "platform/files/start_directory.h"
+#include "platform/posix/board_lock.h"  // until the factory
+#include "platform/posix/drive_directory.h"  // until the factory
+#include "platform/posix/posix_file_system.h"  // until the factory
+#include "platform/posix/start_directory.h"  // until the factory
 #include "platform/process/board_owner.h"
 #include "platform/process/environment.h"
 #include "platform/process/memory_reserve.h"

@@ -198,9 +198,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (named == options.editions.end()) continue;
     const std::string& path = named->second;
     if (hasDriveLetter(path) && !hasDriveMapping(path, options.drives))
-      return {std::nullopt, "the " + FileName(edition.kind, path).described() + " is on drive " +
-                                asciiUpper(path[0]) + ":, which no --drive option maps (give " +
-                                "--drive=" + asciiUpper(path[0]) + ":DIRECTORY)"};
+      return {std::nullopt, "the " + unmappedDrive(FileName(edition.kind, path))};
   }
   for (int i = optind; i < argc; ++i) {
     if (i > optind) options.commandTail += ' ';

@@ -112,11 +112,12 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--json", "", "b.cfg"}, "option '--json' needs a file name"},
       {{"--preview=ansi"}, "invalid argument 'ansi' for '--preview' (use colour or plain)"},
       {{"--html=C:\\BBS\\TOP.HTM", "b.cfg"},
-       "the HTML edition C:\\BBS\\TOP.HTM is on drive C:, which no --drive option maps (give "
-       "--drive=C:DIRECTORY)"},
+       "the HTML edition C:\\BBS\\TOP.HTM is on drive C:, which no --drive option maps to a "
+       "directory "
+       "(give --drive=C:DIRECTORY)"},
       {{"--drive=D:/mnt", "--json=c:/top.json", "b.cfg"},
-       "the JSON edition c:/top.json is on drive C:, which no --drive option maps (give "
-       "--drive=C:DIRECTORY)"},
+       "the JSON edition c:/top.json is on drive C:, which no --drive option maps to a directory "
+       "(give --drive=C:DIRECTORY)"},
       {{"--exclude=KESTREL.TXT"},
        "invalid player 'KESTREL.TXT' for '--exclude' (use the stem of a player's file, with or "
        "without .DAT: 1 to 8 characters, no blank, dot or \"*+,/:;<=>?[\\]|)"},

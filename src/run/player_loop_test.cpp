@@ -80,7 +80,7 @@ TEST_F(PlayerLoop, AColdBoardIsFetchedAheadWithinTheOpenFilesThatTheRunCanSpare)
     platform.files.notInMemory.insert("users/" + stem + ".DAT");
     fetched.push_back("users/" + stem + ".DAT 0 770");
   }
-  platform.files.filesToSpare = 2;
+  platform.files.spareOpenFiles(2);
   run();
   EXPECT_EQ(platform.files.mostPositionedOpen, 2u);  // a file goes at its turn, before the next
   EXPECT_EQ(platform.files.fetchedAhead, fetched);

@@ -135,11 +135,9 @@ class BulletinRun {
   /// Each file stays open in the run until it is complete, so that endRun can drop it when a
   /// failure cuts it short.
   void writeOutput(const PlannedOutput& output) {
-    bulletin_ = output.lookup == NameLookup::asWritten
-                    ? openHostOutput(platform_.files, output.hostPath, output.file)
-                    : openOutput(platform_.files, output.hostPath, output.file);
+    bulletin_ = openOutput(platform_.files, output.hostPath, output.file, output.lookup);
     printOutput(output, *bulletin_);
-    closeOutput(*bulletin_);
+    bulletin_->close();
     bulletin_.reset();
   }
 

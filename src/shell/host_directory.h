@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/files/directory_lister.h"
-#include "platform/files/directory_reader.h"
+#include "platform/posix/directory_reader.h"
 #include "shell/dir_listing.h"
 
 namespace tobulletin {

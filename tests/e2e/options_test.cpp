@@ -143,7 +143,7 @@ TEST_F(OptionsBoard, AnEditionOnADriveLetterLiesUnderItsDriveOrIsAUsageError) {
   EXPECT_EQ(unmapped.out, "");
   EXPECT_EQ(unmapped.err,
             "tobulletin: the HTML edition C:\\BBS\\WWW\\TOP.HTM is on drive C:, which no "
-            "--drive option maps (give --drive=C:DIRECTORY)\n"
+            "--drive option maps to a directory (give --drive=C:DIRECTORY)\n"
             "Try 'tobulletin --help' for more information.\n");
   EXPECT_EQ(board.snapshot(), before);
 }

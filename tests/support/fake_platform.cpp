@@ -82,16 +82,11 @@ std::string FakeFileSystem::fullPath(const std::string& path) const {
 }
 
 std::unique_ptr<SequentialFile> FakeFileSystem::openSequential(const std::string& path,
-                                                               const FileName& file) {
+                                                               const FileName& file, FileOrigin) {
   log.push_back("open " + fullPath(path));
   const auto found = files.find(fullPath(path));
   if (found == files.end()) failWithSystemError("cannot open", missing(file, path), ENOENT);
   return std::make_unique<StringSequentialFile>(found->second, found->first);
-}
-
-std::unique_ptr<SequentialFile> FakeFileSystem::openOwnFile(const std::string& path,
-                                                            const FileName& file) {
-  return openSequential(path, file);
 }
 
 std::unique_ptr<PositionedFile> FakeFileSystem::openPositioned(const std::string& path,
@@ -105,15 +100,11 @@ std::unique_ptr<PositionedFile> FakeFileSystem::openPositioned(const std::string
 }
 
 std::unique_ptr<ReplacementFile> FakeFileSystem::replaceFile(const std::string& path,
-                                                             const FileName& file) {
-  log.push_back("replace " + fullPath(path));
-  return startReplacement(path, file);
-}
-
-std::unique_ptr<ReplacementFile> FakeFileSystem::replaceHostFile(const std::string& path,
-                                                                 const FileName& file) {
-  log.push_back("replace host " + fullPath(path));
-  return startReplacement(path, file);
+                                                             const FileName& file,
+                                                             NameLookup lookup) {
+  log.push_back((lookup == NameLookup::asWritten ? "replace host " : "replace ") + fullPath(path));
+  directoryOf(path, file);
+  return std::make_unique<StringReplacementFile>(*this, fullPath(path));
 }
 
 std::string FakeFileSystem::directoryOf(const std::string& path, const FileName& file) const {
@@ -122,12 +113,6 @@ std::string FakeFileSystem::directoryOf(const std::string& path, const FileName&
   if (!directories.contains(directory))
     failWithSystemError("cannot create", missing(file, path), ENOENT);
   return directory;
-}
-
-std::unique_ptr<ReplacementFile> FakeFileSystem::startReplacement(const std::string& path,
-                                                                  const FileName& file) {
-  directoryOf(path, file);
-  return std::make_unique<StringReplacementFile>(*this, fullPath(path));
 }
 
 FileIdentity FakeFileSystem::identifyReplacement(const std::string& path, const FileName& file,
@@ -176,15 +161,13 @@ std::unique_ptr<LockedDirectory> FakeFileSystem::lockDirectoryOf(const std::stri
   return std::make_unique<FakeLockedDirectory>(log, directory.empty() ? "." : directory);
 }
 
-void FakeFileSystem::removeFile(const std::string& path, const FileName& file) {
-  log.push_back("remove " + fullPath(path));
-  if (files.erase(fullPath(path)) == 0)
-    failWithSystemError("cannot remove", missing(file, path), ENOENT);
-}
-
-bool FakeFileSystem::removeFileIfPresent(const std::string& path, const FileName&) {
-  log.push_back("remove if present " + fullPath(path));
-  return files.erase(fullPath(path)) == 1;
+bool FakeFileSystem::removeFile(const std::string& path, const FileName& file,
+                                MissingFile missingFile) {
+  const bool fails = missingFile == MissingFile::fails;
+  log.push_back((fails ? "remove " : "remove if present ") + fullPath(path));
+  if (files.erase(fullPath(path)) == 1) return true;
+  if (fails) failWithSystemError("cannot remove", missing(file, path), ENOENT);
+  return false;
 }
 
 namespace {
@@ -207,15 +190,15 @@ std::unique_ptr<RemovalOnStop> FakeFileSystem::removeOnStop(const std::string& p
 }
 
 void FakeFileSystem::changeDirectory(const std::string& path) {
+  if (path.empty()) {
+    log.push_back("cd start");
+    currentDirectory.clear();
+    return;
+  }
   log.push_back("cd " + path);
   if (!directories.contains(fullPath(path)))
     failWithSystemError("cannot enter", "directory " + path, ENOENT);
   currentDirectory = fullPath(path);
-}
-
-void FakeFileSystem::returnToStart() {
-  log.push_back("cd start");
-  currentDirectory.clear();
 }
 
 std::vector<std::string> FakeFileSystem::directoryNames(const std::string& path) {

@@ -58,6 +58,7 @@ class StringPositionedFile : public PositionedFile {
 /// removed so tests can assert it.
 class FakeFileSystem : public FileSystem {
  public:
+  FakeFileSystem() { spareOpenFiles(1000); }
   std::map<std::string, std::string> files;
   std::set<std::string> directories{""};
   std::string currentDirectory;
@@ -68,49 +69,43 @@ class FakeFileSystem : public FileSystem {
   bool failDiscards = false;            // a device error while a replacement is dropped
   std::multiset<std::string> removedOnStop;   // what a stop would remove now, by full path
   std::set<std::string> readOnlyDirectories;  // where a new file cannot be made (EACCES)
-  std::size_t filesToSpare = 1000;            // what openFilesToSpare answers
   std::size_t positionedOpen = 0;             // files from openPositioned open now
   std::size_t mostPositionedOpen = 0;         // the most of them open at once
   std::vector<std::string> fetchedAhead;      // "PATH OFFSET SIZE" of every fetchAhead
   std::set<std::string> notInMemory;          // files a read must wait for, until fetched
 
-  std::unique_ptr<SequentialFile> openSequential(const std::string& path,
-                                                 const FileName& file) override;
-  /// Logged as "open PATH", like openSequential.
-  std::unique_ptr<SequentialFile> openOwnFile(const std::string& path,
-                                              const FileName& file) override;
+  /// Logged as "open PATH", whoever's file it is.
+  std::unique_ptr<SequentialFile> openSequential(const std::string& path, const FileName& file,
+                                                 FileOrigin origin) override;
   std::unique_ptr<PositionedFile> openPositioned(const std::string& path,
                                                  const FileName& file) override;
-  std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
-                                               const FileName& file) override;
-  /// Logged as "replace host PATH".
-  std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
-                                                   const FileName& file) override;
+  /// Logged as "replace PATH", or as "replace host PATH" for a path looked up as written.
+  std::unique_ptr<ReplacementFile> replaceFile(const std::string& path, const FileName& file,
+                                               NameLookup lookup) override;
   /// Logged as "identify PATH"; a file's identity is its full path, as the fake has no links.
   FileIdentity identifyReplacement(const std::string& path, const FileName& file,
                                    NameLookup lookup) override;
   /// Logged as "lock DIRECTORY" ("." for the top), and as "unlock DIRECTORY" when the guard goes.
   std::unique_ptr<LockedDirectory> lockDirectoryOf(const std::string& path, const FileName& file,
                                                    NameLookup lookup) override;
-  void removeFile(const std::string& path, const FileName& file) override;
-  /// Logged as "remove if present PATH".
-  bool removeFileIfPresent(const std::string& path, const FileName& file) override;
+  /// Logged as "remove PATH", or as "remove if present PATH" where a missing file is fine.
+  bool removeFile(const std::string& path, const FileName& file, MissingFile missing) override;
   /// Holds the full path in removedOnStop while the guard lives.
   std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) override;
+  /// Logged as "cd PATH", and as "cd start" for the way back.
   void changeDirectory(const std::string& path) override;
   /// Logged as "names ahead PATH"; the fake looks no names up.
   void readNamesAhead(const std::string& path) override { log.push_back("names ahead " + path); }
-  void returnToStart() override;
   /// The last names of the files and directories just below `path`, in order.
   std::vector<std::string> directoryNames(const std::string& path) override;
-  std::size_t openFilesToSpare() override { return filesToSpare; }
+  /// What openFilesToSpare answers.
+  void spareOpenFiles(std::size_t count) { openFilesToSpare_ = count; }
 
   std::string fullPath(const std::string& path) const;
 
  private:
   /// The directory of `path`'s file, which must exist.
   std::string directoryOf(const std::string& path, const FileName& file) const;
-  std::unique_ptr<ReplacementFile> startReplacement(const std::string& path, const FileName& file);
 };
 
 /// Console text and diagnostics captured as strings; the pause returns at once.

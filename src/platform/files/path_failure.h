@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <string_view>
 
@@ -30,17 +28,6 @@ std::string pathFailure(std::string_view operation, std::string_view named, int 
 /// Throws the RunFailure of pathFailure.
 [[noreturn]] void failOnPath(std::string_view operation, std::string_view named, int error,
                              const PathBlame& blame = {}, std::string_view after = {});
-
-/// The absolute path of the open directory `directory` (AT_FDCWD: the current one); empty where
-/// the system cannot tell (see linuxOnly::procSelfLink). Read only for a failure.
-std::string absolutePathOf(int directory);
-
-/// The permission bits of `mode` as chmod takes them, "0644", for a cause that names them.
-std::string modeText(mode_t mode);
-
-/// Notes, for every refusal to come (see systemReason), the account the run works as beside
-/// the board's owner: the owner of the current directory, where the run starts.
-void noteWhoTheRunWorksAs();
 
 /// "the start directory", with its path where the system can tell it: the current directory,
 /// as a failure to open or reenter it names it.

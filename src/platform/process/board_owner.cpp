@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "base/run_failure.h"
-#include "platform/files/file_descriptor.h"
 #include "platform/files/path_failure.h"
 #include "platform/linux_only.h"
+#include "platform/posix/absolute_path.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/process/environment.h"
 #include "platform/user_database.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/files/root_trust.h"
+#include "platform/posix/root_trust.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {

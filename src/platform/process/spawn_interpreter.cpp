@@ -16,8 +16,8 @@
 
 #include "base/plain_text.h"
 #include "base/run_failure.h"
-#include "platform/files/file_descriptor.h"
 #include "platform/linux_only.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/process/environment.h"
 #include "platform/process/line_relay.h"
 #include "platform/process/parent_watch.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/files/root_trust.h"
+#include "platform/posix/root_trust.h"
 #include "platform/process/command_interpreter.h"
 
 namespace tobulletin {

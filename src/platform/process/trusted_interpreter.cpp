@@ -13,9 +13,10 @@
 
 #include "base/host_path.h"
 #include "base/run_failure.h"
-#include "platform/files/file_descriptor.h"
 #include "platform/files/path_failure.h"
 #include "platform/linux_only.h"
+#include "platform/posix/absolute_path.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/process/command_interpreter.h"
 #include "platform/user_database.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/files/root_trust.h"
+#include "platform/posix/root_trust.h"
 
 namespace tobulletin {
 

@@ -1,4 +1,4 @@
-#include "platform/files/root_trust.h"
+#include "platform/posix/root_trust.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "base/run_failure.h"
-#include "platform/files/file_descriptor.h"
+#include "platform/posix/file_descriptor.h"
 #include "support/current_scratch_directory.h"
 
 namespace tobulletin {

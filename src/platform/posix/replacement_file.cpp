@@ -1,4 +1,4 @@
-#include "platform/files/replacement_file.h"
+#include "platform/posix/replacement_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,12 +13,14 @@
 #include <string>
 
 #include "base/run_failure.h"
-#include "platform/files/directory_reader.h"
-#include "platform/files/file_descriptor.h"
-#include "platform/files/file_lock.h"
 #include "platform/files/path_failure.h"
-#include "platform/files/write_all.h"
 #include "platform/linux_only.h"
+#include "platform/posix/absolute_path.h"
+#include "platform/posix/directory_reader.h"
+#include "platform/posix/file_descriptor.h"
+#include "platform/posix/file_key.h"
+#include "platform/posix/file_lock.h"
+#include "platform/posix/write_all.h"
 #include "platform/stops/stop_signals.h"
 
 namespace tobulletin {
@@ -38,7 +40,7 @@ bool nameLeadsTo(int directory, const char* name, int fd) {
   struct stat named;
   struct stat open;
   return fstatat(directory, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &open) == 0 &&
-         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+         keyOf(named) == keyOf(open);
 }
 
 /// Removes `name` from `directory` when it is a regular file that nobody holds. The hold is

@@ -1,4 +1,4 @@
-#include "platform/files/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -38,13 +38,14 @@ TEST_F(PosixFileSystemTest, ResolvesEachComponentIgnoringCase) {
   put("Board/users/kestrel.dat", "k");
   put("Board/users/mara.dat", "m");
   PosixFileSystem files;
-  EXPECT_EQ(files.openSequential("BOARD/USERS/KESTREL.DAT", "test file")->path(),
+  EXPECT_EQ(files.openSequential("BOARD/USERS/KESTREL.DAT", "test file", FileOrigin::board)->path(),
             "Board/users/kestrel.dat");
-  EXPECT_EQ(files.openSequential("BOARD/USERS/MARA.DAT", "test file")->path(),
+  EXPECT_EQ(files.openSequential("BOARD/USERS/MARA.DAT", "test file", FileOrigin::board)->path(),
             "Board/users/mara.dat");
   EXPECT_EQ(files.openDirectory("BOARD/USERS")->path, "Board/users");
   EXPECT_FALSE(files.openDirectory("BOARD/NEW/X"));
-  EXPECT_EQ(readAll(*files.openSequential("board/USERS/Mara.DAT", "test file")), "m");
+  EXPECT_EQ(readAll(*files.openSequential("board/USERS/Mara.DAT", "test file", FileOrigin::board)),
+            "m");
 }
 
 TEST_F(PosixFileSystemTest, ANameThatSeveralFilesMatchInLetterCaseFailsNamingEach) {
@@ -62,11 +63,15 @@ TEST_F(PosixFileSystemTest, ANameThatSeveralFilesMatchInLetterCaseFailsNamingEac
     std::string cause;
   } cases[] = {
       {"the file, even as written",
-       [](PosixFileSystem& files) { files.openSequential("bulletin.cfg", "configuration file"); },
+       [](PosixFileSystem& files) {
+         files.openSequential("bulletin.cfg", "configuration file", FileOrigin::board);
+       },
        "cannot open configuration file bulletin.cfg: BULLETIN.CFG and bulletin.cfg in " + here +
            " both match that name"},
       {"a directory on the way",
-       [](PosixFileSystem& files) { files.openSequential("BOARD/USERS/MARA.DAT", "test file"); },
+       [](PosixFileSystem& files) {
+         files.openSequential("BOARD/USERS/MARA.DAT", "test file", FileOrigin::board);
+       },
        "cannot open test file BOARD/USERS/MARA.DAT: Users and users in " + here +
            "/Board both match that name"},
       {"a player file in the current directory",
@@ -95,20 +100,21 @@ TEST_F(PosixFileSystemTest, ANameThatSeveralFilesMatchInLetterCaseFailsNamingEac
 TEST_F(PosixFileSystemTest, SeesNamesThatAppearAfterTheDirectoryWasRead) {
   put("bulletin.cfg", "x");
   PosixFileSystem files;
-  EXPECT_EQ(files.openSequential("BULLETIN.CFG", "configuration file")->path(), "bulletin.cfg");
+  EXPECT_EQ(files.openSequential("BULLETIN.CFG", "configuration file", FileOrigin::board)->path(),
+            "bulletin.cfg");
   put("USERLIST.TXT", "listing");
-  files.removeFile("userlist.txt", "listing file");
+  files.removeFile("userlist.txt", "listing file", MissingFile::fails);
   EXPECT_FALSE(fs::exists("USERLIST.TXT"));
 }
 
 TEST_F(PosixFileSystemTest, RemovingAFileIfPresentTakesAnyCaseAndToleratesNone) {
   put("UserList.Txt", "other case");
   PosixFileSystem files;
-  EXPECT_TRUE(files.removeFileIfPresent("userlist.txt", "listing file"));
-  EXPECT_FALSE(files.removeFileIfPresent("userlist.txt", "listing file"));
+  EXPECT_TRUE(files.removeFile("userlist.txt", "listing file", MissingFile::isFine));
+  EXPECT_FALSE(files.removeFile("userlist.txt", "listing file", MissingFile::isFine));
   EXPECT_TRUE(fs::is_empty("."));
   fs::create_directory("USERLIST.TXT");
-  EXPECT_THROW(files.removeFileIfPresent("userlist.txt", "listing file"), RunFailure);
+  EXPECT_THROW(files.removeFile("userlist.txt", "listing file", MissingFile::isFine), RunFailure);
 }
 
 TEST_F(PosixFileSystemTest, NamesReadOnceStillFollowTheDirectoryAsItChanges) {
@@ -174,7 +180,7 @@ TEST_F(PosixFileSystemTest, ReplacementTakesEffectOnlyOnCommitAndKeepsTheMode) {
   fs::permissions("OLD.ASC", fs::perms(0640));
   PosixFileSystem files;
   {
-    auto file = files.replaceFile("old.asc", "plain bulletin");
+    auto file = files.replaceFile("old.asc", "plain bulletin", NameLookup::anyLetterCase);
     file->write("new");
     EXPECT_EQ(get("OLD.ASC").size(), 10000u);
     file->commit();
@@ -182,7 +188,7 @@ TEST_F(PosixFileSystemTest, ReplacementTakesEffectOnlyOnCommitAndKeepsTheMode) {
   EXPECT_EQ(get("OLD.ASC"), "new");
   EXPECT_EQ(fs::status("OLD.ASC").permissions() & fs::perms::all, fs::perms(0640));
   {
-    auto file = files.replaceFile("OLD.ASC", "plain bulletin");
+    auto file = files.replaceFile("OLD.ASC", "plain bulletin", NameLookup::anyLetterCase);
     file->write("dropped");
   }
   EXPECT_EQ(get("OLD.ASC"), "new");
@@ -199,7 +205,7 @@ TEST_F(PosixFileSystemTest, ReplacementTakesNoSetIdBitAndKeepsTheOwnerWhereTheRu
   ASSERT_EQ(chown("TOPTEN.ASC", owner, group), 0);
   ASSERT_EQ(chmod("TOPTEN.ASC", 07775), 0);
   PosixFileSystem files;
-  auto file = files.replaceFile("TOPTEN.ASC", "plain bulletin");
+  auto file = files.replaceFile("TOPTEN.ASC", "plain bulletin", NameLookup::anyLetterCase);
   file->write("new");
   file->commit();
   struct stat after;
@@ -214,10 +220,10 @@ TEST_F(PosixFileSystemTest, NewFileGetsTheUmaskModeAndALinkKeepsWorking) {
   put("real/target.ans", "old");
   fs::create_symlink("real/target.ans", "link.ans");
   PosixFileSystem files;
-  auto fresh = files.replaceFile("NEW.ANS", "colour bulletin");
+  auto fresh = files.replaceFile("NEW.ANS", "colour bulletin", NameLookup::anyLetterCase);
   fresh->write("n");
   fresh->commit();
-  auto linked = files.replaceFile("LINK.ANS", "colour bulletin");
+  auto linked = files.replaceFile("LINK.ANS", "colour bulletin", NameLookup::anyLetterCase);
   linked->write("through");
   linked->commit();
   umask(mask);
@@ -278,7 +284,7 @@ TEST_F(PosixFileSystemTest, ReturnsToTheStartThroughALinkAndNamesFilesFromThere)
   EXPECT_EQ(kestrel->path(), "users/kestrel.dat");
   files.returnToStart();
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(root_));
-  EXPECT_EQ(files.openSequential("Game/Users/KESTREL.DAT", "test file")->path(),
+  EXPECT_EQ(files.openSequential("Game/Users/KESTREL.DAT", "test file", FileOrigin::board)->path(),
             "game/users/kestrel.dat");
 }
 
@@ -286,29 +292,31 @@ TEST_F(PosixFileSystemTest, TheRunsOwnFilesAreNeverReachedThroughALink) {
   put("elsewhere.txt", "kept");
   fs::create_symlink("elsewhere.txt", "USERLIST.TXT");
   PosixFileSystem files;
-  EXPECT_THROW(files.openOwnFile("userlist.txt", "listing file"), RunFailure);
+  EXPECT_THROW(files.openSequential("userlist.txt", "listing file", FileOrigin::run), RunFailure);
   auto listing = files.replaceOwnFile("userlist.txt", "output file");
   listing->write("listing");
   listing->commit();
   EXPECT_FALSE(fs::is_symlink("USERLIST.TXT"));
   EXPECT_EQ(get("USERLIST.TXT"), "listing");
   EXPECT_EQ(get("elsewhere.txt"), "kept");
-  EXPECT_EQ(readAll(*files.openOwnFile("userlist.txt", "listing file")), "listing");
-  files.removeFile("userlist.txt", "listing file");
+  EXPECT_EQ(readAll(*files.openSequential("userlist.txt", "listing file", FileOrigin::run)),
+            "listing");
+  files.removeFile("userlist.txt", "listing file", MissingFile::fails);
   EXPECT_FALSE(fs::exists("USERLIST.TXT"));
 }
 
 TEST_F(PosixFileSystemTest, FailuresNameTheOperationThePathAndTheReason) {
   PosixFileSystem files;
   try {
-    files.openSequential("BULLETIN.CFG", "configuration file");
+    files.openSequential("BULLETIN.CFG", "configuration file", FileOrigin::board);
     FAIL();
   } catch (const RunFailure& failure) {
     EXPECT_STREQ(failure.what(),
                  "cannot open configuration file BULLETIN.CFG: No such file or directory");
   }
   EXPECT_THROW(files.changeDirectory("users"), RunFailure);
-  EXPECT_THROW(files.replaceFile("missing/X.ANS", "colour bulletin"), RunFailure);
+  EXPECT_THROW(files.replaceFile("missing/X.ANS", "colour bulletin", NameLookup::anyLetterCase),
+               RunFailure);
 }
 
 }  // namespace

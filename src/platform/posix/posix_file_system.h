@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/files/directory_lister.h"
-#include "platform/files/file_descriptor.h"
 #include "platform/files/file_system.h"
-#include "platform/files/path_walk.h"
-#include "platform/files/posix_open_files.h"
-#include "platform/files/root_trust.h"
+#include "platform/posix/file_descriptor.h"
+#include "platform/posix/path_walk.h"
+#include "platform/posix/posix_open_files.h"
+#include "platform/posix/root_trust.h"
 
 namespace tobulletin {
 
@@ -28,29 +28,22 @@ class PosixFileSystem : public FileSystem, public DirectoryLister {
   /// as root.
   explicit PosixFileSystem(std::optional<RootTrust> trust = std::nullopt);
 
-  std::unique_ptr<SequentialFile> openSequential(const std::string& path,
-                                                 const FileName& file) override;
-  std::unique_ptr<SequentialFile> openOwnFile(const std::string& path,
-                                              const FileName& file) override;
+  std::unique_ptr<SequentialFile> openSequential(const std::string& path, const FileName& file,
+                                                 FileOrigin origin) override;
   std::unique_ptr<PositionedFile> openPositioned(const std::string& path,
                                                  const FileName& file) override;
-  std::unique_ptr<ReplacementFile> replaceFile(const std::string& path,
-                                               const FileName& file) override;
-  std::unique_ptr<ReplacementFile> replaceHostFile(const std::string& path,
-                                                   const FileName& file) override;
+  std::unique_ptr<ReplacementFile> replaceFile(const std::string& path, const FileName& file,
+                                               NameLookup lookup) override;
   FileIdentity identifyReplacement(const std::string& path, const FileName& file,
                                    NameLookup lookup) override;
   std::unique_ptr<LockedDirectory> lockDirectoryOf(const std::string& path, const FileName& file,
                                                    NameLookup lookup) override;
-  void removeFile(const std::string& path, const FileName& file) override;
-  bool removeFileIfPresent(const std::string& path, const FileName& file) override;
+  bool removeFile(const std::string& path, const FileName& file, MissingFile missing) override;
   std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) override;
   /// A failure names the directory it looked in.
   void changeDirectory(const std::string& path) override;
   void readNamesAhead(const std::string& path) override;
   std::vector<std::string> directoryNames(const std::string& path) override;
-  void returnToStart() override;
-  std::size_t openFilesToSpare() override;
 
   std::optional<FoundDirectory> openDirectory(const std::string& path) override;
   std::optional<struct stat> entryStatus(int directory, const std::string& name,
@@ -59,41 +52,20 @@ class PosixFileSystem : public FileSystem, public DirectoryLister {
                                                   const FileName& file) override;
 
  private:
-  /// Opens `path` to read; with `trusted`, refuses a file that the run's RootTrust does not
-  /// hold for.
-  std::unique_ptr<SequentialFile> openForReading(const std::string& path, const FileName& file,
-                                                 bool linkIsRefused, bool trusted);
-  /// How a replacement finds its target.
-  struct Replacing {
-    bool ownFile = false;  // the run's own file: a link there is replaced, never followed
-    NameLookup lookup = NameLookup::anyLetterCase;
-  };
   /// The file `fd` to read at offsets; refuses, in a run that stays root, one that another
   /// account could have linked in.
   std::unique_ptr<PositionedFile> readAtOffsets(FileDescriptor fd, FileName file);
+  /// Replaces the file `path` resolves to; the run's own file (`ownFile`) is replaced by name,
+  /// a link there never followed.
   std::unique_ptr<ReplacementFile> replace(const std::string& path, const FileName& file,
-                                           Replacing how);
-  /// Removes the name `path`; false for a missing file unless `missingFails`.
-  bool removeName(const std::string& path, const FileName& file, bool missingFails);
-
-  /// What the last name of a walk to be replaced stands for.
-  struct Target {
-    std::string name;                     // in the walk's directory, as it stands on disk
-    std::optional<struct stat> existing;  // nothing for a new file
-    bool viaLink = false;                 // a device or FIFO that a link leads to
-  };
-  /// Walks to the last name and follows the links there to the file they lead to, unless
-  /// `ownFile`: a link there is then replaced itself.
-  Target findTarget(Walk& walk, bool ownFile);
-  /// Why `target`, named `named`, may not be written: in a run started as root that works as
-  /// the board's owner, the run's own standard output and error are pipes to the root monitor,
-  /// which passes only console text on to root's terminal. Empty for any other file or run.
-  std::string refusedStandardStream(const Target& target, const std::string& named) const;
+                                           NameLookup lookup, bool ownFile);
+  /// Resolves `path` to a file to be replaced: failOnEmptyLastName, then the walk.
+  Resolved resolveTarget(const std::string& path, const FileName& file, NameLookup lookup,
+                         bool ownFile);
 
   FileDescriptor startDirectory_;
   struct stat start_;  // of the start directory
-  DirectoryKey startKey_;
-  bool rootRule_;  // the run's effective user is root
+  bool rootRule_;      // the run's effective user is root
   std::optional<RootTrust> trust_;
   bool staysRoot_;  // a run started as root on root's own board
   PathWalker walker_;

@@ -1,4 +1,4 @@
-#include "platform/files/board_lock.h"
+#include "platform/posix/board_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/files/directory_lock.h"
+#include "platform/posix/directory_lock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

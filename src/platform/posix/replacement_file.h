@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "base/file_name.h"
-#include "platform/files/file_descriptor.h"
 #include "platform/files/file_system.h"
+#include "platform/posix/file_descriptor.h"
 
 namespace tobulletin {
 

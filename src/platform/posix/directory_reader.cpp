@@ -1,4 +1,4 @@
-#include "platform/files/directory_reader.h"
+#include "platform/posix/directory_reader.h"
 
 #include <fcntl.h>
 #include <unistd.h>

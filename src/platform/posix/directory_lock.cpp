@@ -1,4 +1,4 @@
-#include "platform/files/directory_lock.h"
+#include "platform/posix/directory_lock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,9 @@
 #include <string>
 
 #include "base/run_failure.h"
-#include "platform/files/lock_holders.h"
 #include "platform/files/path_failure.h"
+#include "platform/posix/absolute_path.h"
+#include "platform/posix/lock_holders.h"
 
 namespace tobulletin {
 namespace {

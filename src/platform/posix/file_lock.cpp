@@ -1,4 +1,4 @@
-#include "platform/files/file_lock.h"
+#include "platform/posix/file_lock.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/files/write_all.h"
+#include "platform/posix/write_all.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/files/root_trust.h"
+#include "platform/posix/root_trust.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,20 +9,18 @@
 #include "base/ascii_case.h"
 #include "base/host_path.h"
 #include "base/run_failure.h"
-#include "platform/files/directory_reader.h"
-#include "platform/files/file_descriptor.h"
 #include "platform/files/path_failure.h"
 #include "platform/linux_only.h"
+#include "platform/posix/absolute_path.h"
+#include "platform/posix/directory_reader.h"
+#include "platform/posix/file_descriptor.h"
+#include "platform/posix/file_key.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {
 namespace {
 
 using linuxOnly::kDirectoryHandle;
-
-bool sameEntry(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 /// Whether `path`, absolute or from the start directory `directory`, lies within it.
 bool isWithin(const std::string& path, const std::string& directory) {
@@ -118,7 +116,7 @@ std::optional<RootTrust::StrangeDirectory> RootTrust::strangeDirectoryAbove(
     struct stat status;
     if (!current.valid() || fstat(current.get(), &status) != 0)
       failWithSystemError("cannot check", "the directories above " + startDirectory_, errno);
-    if (sameEntry(status, below)) return std::nullopt;  // "/" is its own parent
+    if (keyOf(status) == keyOf(below)) return std::nullopt;  // "/" is its own parent
     const Stranger stranger = strangerOf(status);
     // A sticky directory keeps others from renaming or removing what is not theirs.
     const bool keptBySticky = !stranger.ownerIsStranger && (status.st_mode & S_ISVTX) &&
@@ -196,7 +194,7 @@ void RootTrust::refuseSharedDirectory(int directory, const FileName& file) const
     struct stat status;
     if (!current.valid() || fstat(current.get(), &status) != 0)
       failWithSystemError("cannot check", "the directories of " + file.described(), errno);
-    if (below && sameEntry(status, *below)) return;  // "/" is its own parent
+    if (below && keyOf(status) == keyOf(*below)) return;  // "/" is its own parent
     const Stranger writer = writerOf(status);
     // The sticky bit keeps every account from renaming or removing what is not its own (/tmp);
     // what others plant there the walker judges as a shared directory's.

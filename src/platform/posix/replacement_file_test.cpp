@@ -1,4 +1,4 @@
-#include "platform/files/replacement_file.h"
+#include "platform/posix/replacement_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

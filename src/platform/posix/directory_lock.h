@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "platform/files/file_descriptor.h"
-#include "platform/files/file_lock.h"
 #include "platform/files/file_system.h"
+#include "platform/posix/file_descriptor.h"
+#include "platform/posix/file_lock.h"
 
 namespace tobulletin {
 

@@ -1,12 +1,12 @@
-#include "platform/files/drive_directory.h"
+#include "platform/posix/drive_directory.h"
 
 #include <fcntl.h>
 
 #include <cerrno>
 
 #include "base/run_failure.h"
-#include "platform/files/file_descriptor.h"
 #include "platform/linux_only.h"
+#include "platform/posix/file_descriptor.h"
 
 namespace tobulletin {
 

@@ -12,6 +12,7 @@
 #include "base/host_path.h"
 #include "base/run_failure.h"
 #include "platform/linux_only.h"
+#include "platform/posix/absolute_path.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {
@@ -65,14 +66,11 @@ std::string blamed(const PathBlame& blame, int error) {
 
 std::string pathFailure(std::string_view operation, std::string_view named, int error,
                         const PathBlame& blame, std::string_view after) {
-  std::string message(operation);
-  message += ' ';
-  message += named;
-  message += ": ";
-  if (const std::string what = blamed(blame, error); !what.empty()) message += what + ": ";
-  message += refusalReason(error, deniedByDirectory(error) ? ownerOf(refusedEntry(blame)) : "");
-  message += after;
-  return message;
+  std::string reason = blamed(blame, error);
+  if (!reason.empty()) reason += ": ";
+  reason += refusalReason(error, deniedByDirectory(error) ? ownerOf(refusedEntry(blame)) : "");
+  reason += after;
+  return operationFailure(operation, named, reason);
 }
 
 void failOnPath(std::string_view operation, std::string_view named, int error,

@@ -1,4 +1,4 @@
-#include "platform/files/posix_open_files.h"
+#include "platform/posix/posix_open_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,9 @@
 #include <string>
 
 #include "base/run_failure.h"
-#include "platform/files/write_all.h"
 #include "platform/linux_only.h"
+#include "platform/posix/file_key.h"
+#include "platform/posix/write_all.h"
 
 namespace tobulletin {
 namespace {
@@ -117,7 +118,26 @@ std::unique_ptr<PositionedFile> positionedFile(FileDescriptor fd, FileName file)
   return std::make_unique<PosixPositionedFile>(std::move(fd), std::move(file));
 }
 
-std::unique_ptr<ReplacementFile> inPlaceFile(FileDescriptor fd, FileName file) {
+std::unique_ptr<ReplacementFile> inPlaceFile(int directory, const std::string& name,
+                                             const struct stat& found, bool throughLink,
+                                             FileName file) {
+  // The open never waits: a FIFO that nobody reads fails with ENXIO. Writes then block as they
+  // should, for a reader that is slow. It never truncates, and what it opened must be the very
+  // file found: whoever may write the directory could have swapped the name for a link to a
+  // file of root's in between, which is then left untouched.
+  const std::string named = file.described();
+  FileDescriptor fd(
+      openat(directory, name.c_str(),
+             O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (throughLink ? 0 : O_NOFOLLOW)));
+  if (!fd.valid()) failWithSystemError("cannot create", named, errno);
+  struct stat opened;
+  if (fstat(fd.get(), &opened) != 0) failWithSystemError("cannot create", named, errno);
+  if (keyOf(opened) != keyOf(found) || (opened.st_mode & S_IFMT) != (found.st_mode & S_IFMT))
+    throw RunFailure("cannot create " + named +
+                     ": it was replaced by another file while the run opened it");
+  const int flags = fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+    failWithSystemError("cannot create", named, errno);
   return std::make_unique<InPlaceFile>(std::move(fd), std::move(file));
 }
 

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "platform/files/file_descriptor.h"
-#include "platform/files/file_lock.h"
+#include "platform/posix/file_descriptor.h"
+#include "platform/posix/file_lock.h"
 
 namespace tobulletin {
 

@@ -1,4 +1,4 @@
-#include "platform/files/lock_holders.h"
+#include "platform/posix/lock_holders.h"
 
 #include <sys/sysmacros.h>
 #include <sys/types.h>

@@ -1,4 +1,4 @@
-#include "platform/files/board_lock.h"
+#include "platform/posix/board_lock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,10 @@
 
 #include "base/host_path.h"
 #include "base/run_failure.h"
-#include "platform/files/file_lock.h"
 #include "platform/files/path_failure.h"
-#include "platform/files/replacement_file.h"
+#include "platform/posix/absolute_path.h"
+#include "platform/posix/file_lock.h"
+#include "platform/posix/replacement_file.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {

@@ -1,4 +1,4 @@
-#include "platform/files/lock_holders.h"
+#include "platform/posix/lock_holders.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/files/file_descriptor.h"
+#include "platform/posix/file_descriptor.h"
 #include "support/current_scratch_directory.h"
 
 namespace tobulletin {
