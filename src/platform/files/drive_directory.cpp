@@ -6,7 +6,7 @@
 
 #include "base/run_failure.h"
 #include "platform/files/file_descriptor.h"
-#include "platform/linux_only.h"
+#include "platform/posix/linux_only.h"
 
 namespace tobulletin {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/ascii_case.h"
-#include "platform/linux_only.h"
+#include "platform/posix/linux_only.h"
 
 namespace tobulletin {
 namespace {

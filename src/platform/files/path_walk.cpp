@@ -11,7 +11,7 @@
 #include "base/run_failure.h"
 #include "platform/files/directory_reader.h"
 #include "platform/files/path_failure.h"
-#include "platform/linux_only.h"
+#include "platform/posix/linux_only.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {

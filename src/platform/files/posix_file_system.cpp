@@ -14,8 +14,8 @@
 #include "platform/files/path_failure.h"
 #include "platform/files/replacement_file.h"
 #include "platform/files/root_trust.h"
-#include "platform/linux_only.h"
-#include "platform/stops/stop_signals.h"
+#include "platform/posix/linux_only.h"
+#include "platform/posix/stop_signals.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {

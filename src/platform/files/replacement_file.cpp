@@ -17,9 +17,9 @@
 #include "platform/files/file_descriptor.h"
 #include "platform/files/file_lock.h"
 #include "platform/files/path_failure.h"
-#include "platform/files/write_all.h"
-#include "platform/linux_only.h"
-#include "platform/stops/stop_signals.h"
+#include "platform/posix/linux_only.h"
+#include "platform/posix/stop_signals.h"
+#include "platform/posix/write_all.h"
 
 namespace tobulletin {
 namespace {

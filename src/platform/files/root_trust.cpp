@@ -12,7 +12,7 @@
 #include "platform/files/directory_reader.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/path_failure.h"
-#include "platform/linux_only.h"
+#include "platform/posix/linux_only.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {
