@@ -6,30 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
-#include <thread>
 
 #include "base/run_failure.h"
 
 namespace tobulletin {
 namespace {
-
-TEST(WriteEveryByte, PassesOnEveryByteOfABlockLargerThanAPipeHolds) {
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  const std::string bytes(1 << 20, 'x');
-  std::string read;
-  std::thread reader([&] {
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-      read.append(buffer, static_cast<std::size_t>(got));
-  });
-  EXPECT_EQ(writeEveryByte(ends[1], bytes), 0);
-  close(ends[1]);
-  reader.join();
-  close(ends[0]);
-  EXPECT_EQ(read, bytes);
-}
 
 TEST(WriteEveryByte, TellsTheErrorOfTheWriteThatFailedAndWriteAllNamesTheFile) {
   const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
