@@ -141,12 +141,13 @@ TEST_F(BulletinBoard, WhereTheFileSystemCannotLockTheRunGoesOnWithout) {
   board.write("bulletin.cfg", "reserved\r\n\"TOPTEN.ANS\"\r\n\"TOPTEN.ASC\"\r\n");
   // As NFS and some others answer every lock: the board's and the bulletin directory's.
   for (const char* error : {"EBADF", "ENOLCK", "EOPNOTSUPP"}) {
-    const ProgramResult result =
-        board.run(kStrace, {.arguments = {"-f", "-qq", "-o", "/dev/null", "-e",
-                                          std::string("inject=flock:error=") + error,
-                                          TOBULLETIN_PROGRAM, "-q", "bulletin.cfg"},
-                            .input = "",
-                            .environment = {{"COMSPEC", interpreter}}});
+    const ProgramResult result = board.run(
+        kStrace, {.arguments = {"-f", "-qq", "-o", "/dev/null", "-e",
+                                std::string("inject=flock:error=") + error, TOBULLETIN_PROGRAM,
+                                "-q", "bulletin.cfg"},
+                  .input = "",
+                  // LeakSanitizer cannot run under strace's ptrace.
+                  .environment = {{"COMSPEC", interpreter}, {"LSAN_OPTIONS", "detect_leaks=0"}}});
     EXPECT_EQ(result.status, 0) << error << ": " << result.err;
     EXPECT_EQ(result.err, "") << error;
     EXPECT_EQ(board.read("TOPTEN.ASC").size(), kThreePlayerPlainSize) << error;
