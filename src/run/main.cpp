@@ -1,29 +1,15 @@
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "base/program_name.h"
 #include "base/run_failure.h"
-#include "platform/posix/board_lock.h"  // until the factory
-#include "platform/posix/drive_directory.h"  // until the factory
-#include "platform/posix/posix_file_system.h"  // until the factory
-#include "platform/posix/start_directory.h"  // until the factory
-#include "platform/process/board_owner.h"
-#include "platform/process/environment.h"
-#include "platform/process/memory_reserve.h"
-#include "platform/process/program_location.h"
-#include "platform/process/root_monitor.h"
-#include "platform/process/spawn_interpreter.h"
-#include "platform/stops/stop_signals.h"
-#include "platform/terminal/monitored_console.h"
-#include "platform/terminal/terminal_console.h"
+#include "platform/memory_reserve.h"
+#include "platform/platform_factory.h"
 #include "run/options.h"
 #include "run/run_sequence.h"
 
@@ -78,86 +64,51 @@ int printInformation(tobulletin::Console& console, const std::string& text) {
   return 0;
 }
 
-/// What the run works with once the process is ready for it.
-struct PreparedProcess {
-  std::optional<tobulletin::MonitoredConsole> monitored;  // under a root monitor: its console
-  std::optional<tobulletin::PosixFileSystem> files;
-  std::optional<tobulletin::SpawnInterpreter> interpreter;
-};
-
-/// Makes the process ready for the run, before anything of the board is read: where it starts,
-/// its signals and deadline, and who it works as. A run of root's that works as another account
-/// is split here: the root monitor's part ends in the status returned, while the part that
-/// works as the account goes on, its console the monitor's. Throws RunFailure.
-std::optional<int> prepareProcess(const tobulletin::Options& options,
-                                  tobulletin::TerminalConsole& console, PreparedProcess& prepared) {
-  using namespace tobulletin;
-  // First, so that the board's lock and every relative path are the board's.
-  if (!options.directory.empty()) enterStartDirectory(options.directory);
-  for (const DriveMapping& drive : options.drives)
-    requireDriveDirectory(drive.letter, drive.directory);
-  // A console that has gone away (a closed pipe) must not end the job before its bulletins.
-  signal(SIGPIPE, SIG_IGN);
-  failWritesOverTheSizeLimit();
-  stopCleanlyOnTermination(kProgramName);
-  const BoardOwner owner = findBoardOwner();
-  if (owner.account) {
-    if (const auto monitorStatus =
-            monitorAsRoot(*owner.account, console, {options.timeout, kTrapPause}))
-      return monitorStatus;
-    prepared.monitored.emplace(console);
-  } else {
-    stopAtDeadline(options.timeout);
-  }
-  prepared.files.emplace(owner.trust);
-  prepared.interpreter.emplace(owner.trust);
-  return std::nullopt;
+/// Where and for how long the run's process works, from its command line.
+tobulletin::ProcessStart processStartOf(const tobulletin::Options& options) {
+  tobulletin::ProcessStart start{options.directory, {}, options.timeout, tobulletin::kTrapPause};
+  for (const tobulletin::DriveMapping& drive : options.drives)
+    start.drives.emplace_back(drive.letter, drive.directory);
+  return start;
 }
 
 /// The program from its command line to its exit status. Run control takes over once the
 /// process is ready; an allocation that fails before then throws.
-int runProgram(int argc, char** argv, tobulletin::TerminalConsole& console) {
+int runProgram(int argc, char** argv, tobulletin::RunPlatform& platform) {
   using namespace tobulletin;
   const ParsedCommandLine line = parseCommandLine({argv + 1, argv + argc});
   if (!line.options) {
     // Empty only when getopt_long's message could not be taken in, and it has told it itself.
-    if (!line.usageError.empty()) console.diagnose(causeLine(line.usageError));
+    if (!line.usageError.empty()) platform.console().diagnose(causeLine(line.usageError));
     std::fputs("Try 'tobulletin --help' for more information.\n", stderr);
     return 2;
   }
   const Options& options = *line.options;
-  if (options.help) return printInformation(console, kUsage);
-  if (options.version) return printInformation(console, kVersion);
+  if (options.help) return printInformation(platform.console(), kUsage);
+  if (options.version) return printInformation(platform.console(), kVersion);
 
-  PreparedProcess prepared;
+  // A failure before the run is under way is its cause line alone: there is no trap yet.
   try {
-    if (const auto monitorStatus = prepareProcess(options, console, prepared))
-      return *monitorStatus;
+    if (const auto monitorStatus = platform.prepare(processStartOf(options))) return *monitorStatus;
   } catch (const RunFailure& failure) {
-    console.diagnose(causeLine(failure.what()));
+    platform.console().diagnose(causeLine(failure.what()));
     return 1;
   }
-  std::optional<BoardLock> lock;
-  PlatformServices platform{
-      *prepared.files,
-      prepared.monitored ? static_cast<Console&>(*prepared.monitored) : console,
-      *prepared.interpreter,
-      [&lock] { lock.emplace(); },
-      environmentEntries(),
-      listingHelperPath()};
-  const int status = runSequence(options, platform);
-  return prepared.monitored ? prepared.monitored->exitStatus(status) : status;
+  PlatformServices services{platform.files(),       platform.console(),
+                            platform.interpreter(), [&platform] { platform.lockBoard(); },
+                            platform.environment(), platform.listingHelper()};
+  return platform.exitStatus(runSequence(options, services));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace tobulletin;
-  TerminalConsole console;
+  RunPlatform platform;
   // Run control catches every failure of the run; what reaches here is memory that ran out
   // before it took over.
   try {
-    if (keepMemoryForOutOfMemory()) return runProgram(argc, argv, console);
+    if (keepMemoryForOutOfMemory()) return runProgram(argc, argv, platform);
   } catch (const std::bad_alloc&) {
   }
   reportOutOfMemory();

@@ -10,4 +10,11 @@ enum class RunMode {
   previewPlain,   // as previewColour, for the plain bulletin
 };
 
+/// Whether a run in `mode` has the sysop at the keyboard: one that writes nothing (a check, a
+/// preview) shows no progress, and its failure is the cause line alone, with no bell and no
+/// pause.
+constexpr bool sysopAtTheKeyboard(RunMode mode) {
+  return mode != RunMode::replace;
+}
+
 }  // namespace tobulletin

@@ -43,8 +43,8 @@ class BulletinRun {
       : options_(options),
         platform_(platform),
         console_(platform.console),
-        writesFiles_(options.mode == RunMode::replace),
-        progress_(options.quiet || !writesFiles_ ? static_cast<PrintChannel&>(silent_) : console_),
+        atKeyboard_(sysopAtTheKeyboard(options.mode)),
+        progress_(options.quiet || atKeyboard_ ? static_cast<PrintChannel&>(silent_) : console_),
         excluded_(options.excludedStems) {}
 
   /// The job in its fixed order: the board is read and ranked, then the run does what its mode
@@ -61,14 +61,14 @@ class BulletinRun {
   /// before it, where a terminal has always shown them, the pause after it. A run that writes
   /// nothing has the sysop at the keyboard, who needs the cause alone.
   void soundTrap() {
-    if (!writesFiles_) return;
+    if (atKeyboard_) return;
     platform_.console.write("\a");
     platform_.console.write("\a");
     console_.printText(kTrapMessage);
     console_.endLine();
   }
   void pauseInTrap() {
-    if (writesFiles_) platform_.console.pauseForKey(kTrapPause);
+    if (!atKeyboard_) platform_.console.pauseForKey(kTrapPause);
   }
 
   /// Closes what is still open. A bulletin left open by a failure is dropped, so the earlier
@@ -184,7 +184,7 @@ class BulletinRun {
   const Options& options_;
   PlatformServices& platform_;
   ConsoleChannel console_;
-  bool writesFiles_;
+  bool atKeyboard_;
   SilentChannel silent_;
   PrintChannel& progress_;    // the progress lines: the console, or nowhere in a quiet run
   ExcludedPlayers excluded_;  // which of them the listing named, once it is read
@@ -208,7 +208,7 @@ int runSequence(const Options& options, PlatformServices& platform) {
   int status = 0;
   try {
     // A quiet run shows nothing unless it fails, so it leaves the screen as it found it.
-    if (!options.quiet && options.mode == RunMode::replace) platform.console.clear();
+    if (!options.quiet && !sysopAtTheKeyboard(options.mode)) platform.console.clear();
     run.emplace(options, platform);
     run->runSteps();
   } catch (const RunFailure& failure) {

@@ -1,7 +1,5 @@
 // tobulletin-shell: the command interpreter that lists the player directory for tobulletin
 // where the board has none of its own.
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -14,16 +12,12 @@
 #include "base/program_name.h"
 #include "base/run_failure.h"
 #include "output/output_channel.h"
-#include "platform/files/path_failure.h"
-#include "platform/posix/absolute_path.h"
-#include "platform/posix/posix_file_system.h"
-#include "platform/posix/write_all.h"
-#include "platform/process/memory_reserve.h"
-#include "platform/process/parent_watch.h"
-#include "platform/stops/stop_signals.h"
+#include "platform/files/directory_lister.h"
+#include "platform/memory_reserve.h"
+#include "platform/platform_factory.h"
 #include "shell/dir_command.h"
 #include "shell/dir_listing.h"
-#include "shell/host_directory.h"
+#include "shell/shown_directory.h"
 
 namespace {
 
@@ -33,41 +27,31 @@ constexpr const char* kUsage = "Usage: tobulletin-shell /C \"dir PATTERN [>FILE]
 
 /// The directory a dir command lists. "dir users" lists what users holds, as "dir users\*.*"
 /// does, and then matches every name: `namePattern` becomes empty.
-HostDirectory listedDirectoryOf(const DirCommand& command, DirectoryLister& files,
-                                std::string& namePattern) {
+std::unique_ptr<HostDirectory> listedDirectoryOf(const DirCommand& command, DirectoryLister& files,
+                                                 std::string& namePattern) {
   if (!namePattern.empty() && !hasWildcard(namePattern)) {
-    HostDirectory named(files,
-                        joinPath(command.directory == "." ? "" : command.directory, namePattern));
-    if (named.exists()) {
+    std::unique_ptr<HostDirectory> named = files.openDirectory(
+        joinPath(command.directory == "." ? "" : command.directory, namePattern));
+    if (named->exists()) {
       namePattern.clear();
       return named;
     }
   }
-  return HostDirectory(files, command.directory);
+  return files.openDirectory(command.directory);
 }
 
-/// Standard output as the listing's file: written as it goes, with nothing to put in place.
-class StandardOutput : public ReplacementFile {
- public:
-  void write(std::string_view bytes) override {
-    writeAll(STDOUT_FILENO, bytes, FileName("standard output"));
-  }
-  void commit() override {}
-  void discard() override {}
-};
-
 std::unique_ptr<ReplacementFile> outputFor(const DirCommand& command, DirectoryLister& files) {
-  if (!command.outputPath) return std::make_unique<StandardOutput>();
+  if (!command.outputPath) return files.standardOutput();
   return files.replaceOwnFile(*command.outputPath, "output file");
 }
 
 /// Writes the listing line by line through one block, so that it is never held whole.
 void writeListing(const DirCommand& command, DirectoryLister& files) {
   std::string namePattern = command.namePattern;
-  HostDirectory directory = listedDirectoryOf(command, files, namePattern);
-  const std::vector<ListedName> names = matchingNames(NamePattern(namePattern), directory);
+  const std::unique_ptr<HostDirectory> directory = listedDirectoryOf(command, files, namePattern);
+  const std::vector<ListedName> names = matchingNames(NamePattern(namePattern), *directory);
   OutputChannel out(outputFor(command, files));
-  formatListing(shownDirectory(directory.path()), names, directory, directory.bytesFree(), out);
+  formatListing(shownDirectory(directory->path()), names, *directory, directory->bytesFree(), out);
   out.close();
 }
 
@@ -78,9 +62,7 @@ void reportCause(std::string_view cause) {
 
 /// The helper from its command line to its exit status; a failure throws.
 int runHelper(int argc, char** argv) {
-  failWritesOverTheSizeLimit();
-  stopCleanlyOnTermination(kHelperName);
-  parentWatch::endWithParent();
+  prepareListingHelper(kHelperName);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   // Asked for, the usage is the answer rather than an error.
   if (arguments == std::vector<std::string>{"--help"})
@@ -95,10 +77,7 @@ int runHelper(int argc, char** argv) {
     std::fputs("Bad command or file name\r\n", stderr);
     return 1;
   }
-  // The listing is made as whoever tobulletin works as, whom a refusal names.
-  noteWhoTheRunWorksAs();
-  PosixFileSystem files;
-  writeListing(*command, files);
+  writeListing(*command, *listingHelperFiles());
   return 0;
 }
 

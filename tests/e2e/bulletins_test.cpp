@@ -146,7 +146,7 @@ TEST_F(BulletinBoard, WhereTheFileSystemCannotLockTheRunGoesOnWithout) {
                                 std::string("inject=flock:error=") + error, TOBULLETIN_PROGRAM,
                                 "-q", "bulletin.cfg"},
                   .input = "",
-                  // The leak check cannot run under a tracer.
+                  // LeakSanitizer cannot run under strace's ptrace.
                   .environment = {{"COMSPEC", interpreter}, {"LSAN_OPTIONS", "detect_leaks=0"}}});
     EXPECT_EQ(result.status, 0) << error << ": " << result.err;
     EXPECT_EQ(result.err, "") << error;

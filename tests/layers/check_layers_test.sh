@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plants one #include in a copy of the tree and runs the layering check on the copy: an include
-# that runs down the layers passes, one that runs up or across, or one of the POSIX implementation
-# from outside it and the factory, fails and names the planted line.
+# that runs down the layers passes, one that runs up or across, one of the POSIX implementation
+# from outside it and the factory, or a POSIX header outside it, fails and names the planted line.
 set -euo pipefail
 source_dir=$1
 copy=$(mktemp -d)
@@ -29,6 +29,14 @@ cases=(
   "src/run/main.cpp|#include \"platform/posix/posix_file_system.h\"|1"
   "src/platform/posix/planted.cpp|#include \"platform/posix/posix_file_system.h\"|0"
   "src/platform/platform_factory.cpp|#include \"platform/posix/posix_file_system.h\"|0"
+  "src/input/planted.cpp|#include \"platform/stops/stops.h\"|1"
+  "src/platform/posix/planted.cpp|#include \"platform/stops/stops.h\"|0"
+  "src/run/planted.cpp|#include <unistd.h>|1"
+  "src/shell/planted.h|#include <sys/stat.h>|1"
+  "src/platform/planted.h|#include <signal.h>|1"
+  "src/platform/platform_factory.cpp|#include <poll.h>|1"
+  "src/platform/posix/planted.cpp|#include <sys/stat.h>|0"
+  "src/run/planted.cpp|#include <csignal>|0"
 )
 
 failures=0

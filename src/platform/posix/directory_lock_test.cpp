@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "base/run_failure.h"
-#include "platform/linux_only.h"
+#include "platform/posix/linux_only.h"
 #include "support/current_scratch_directory.h"
 
 namespace tobulletin {

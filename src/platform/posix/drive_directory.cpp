@@ -5,8 +5,8 @@
 #include <cerrno>
 
 #include "base/run_failure.h"
-#include "platform/linux_only.h"
 #include "platform/posix/file_descriptor.h"
+#include "platform/posix/linux_only.h"
 
 namespace tobulletin {
 

@@ -11,8 +11,8 @@
 
 #include "base/host_path.h"
 #include "base/run_failure.h"
-#include "platform/linux_only.h"
 #include "platform/posix/absolute_path.h"
+#include "platform/posix/linux_only.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {

@@ -11,14 +11,14 @@
 #include "base/host_path.h"
 #include "base/run_failure.h"
 #include "platform/files/path_failure.h"
-#include "platform/linux_only.h"
 #include "platform/posix/absolute_path.h"
 #include "platform/posix/directory_lock.h"
 #include "platform/posix/directory_reader.h"
 #include "platform/posix/file_key.h"
+#include "platform/posix/linux_only.h"
 #include "platform/posix/replacement_file.h"
 #include "platform/posix/root_trust.h"
-#include "platform/stops/stop_signals.h"
+#include "platform/posix/stop_signals.h"
 
 namespace tobulletin {
 namespace {

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files/directory_lister.h"
 #include "platform/files/file_system.h"
 #include "platform/posix/file_descriptor.h"
 #include "platform/posix/path_walk.h"
@@ -17,12 +16,18 @@
 
 namespace tobulletin {
 
+/// A directory that a walk has found, open for listing.
+struct FoundDirectory {
+  FileDescriptor fd;  // refers to the directory; openable as "." for its names
+  std::string path;   // as it stands on disk, from the start directory
+};
+
 /// The file system of the machine, every path walked by a PathWalker. When the run's effective
 /// user is root, a symbolic link on any path is followed only when root owns it; for other
 /// users, links are followed as the system follows them. A run started as root, whether it
 /// stays root or works as the board's owner, reads the configuration (openSequential) only
 /// where its RootTrust holds for it and the way to it.
-class PosixFileSystem : public FileSystem, public DirectoryLister {
+class PosixFileSystem : public FileSystem {
  public:
   /// Keeps the current directory open as the start directory; `trust` is that of a run started
   /// as root.
@@ -45,11 +50,19 @@ class PosixFileSystem : public FileSystem, public DirectoryLister {
   void readNamesAhead(const std::string& path) override;
   std::vector<std::string> directoryNames(const std::string& path) override;
 
-  std::optional<FoundDirectory> openDirectory(const std::string& path) override;
+  // What the listing helper's lister (posix_directory_lister.h) uses.
+  /// The directory `path`, walked as every path is: under the root rule a link on its way that
+  /// root does not own is refused. Nothing when it, or a directory on its way, is missing or no
+  /// directory.
+  std::optional<FoundDirectory> openDirectory(const std::string& path);
+  /// What stat tells of the entry `name` of the open directory `directory`, following a link
+  /// there by the same rule; nothing when it or its target has gone. Throws RunFailure, naming
+  /// it as `entry`, for any other failure.
   std::optional<struct stat> entryStatus(int directory, const std::string& name,
-                                         const FileName& entry) const override;
-  std::unique_ptr<ReplacementFile> replaceOwnFile(const std::string& path,
-                                                  const FileName& file) override;
+                                         const FileName& entry) const;
+  /// Replaces `path` with a file of the run's own that lives a moment (the listing): a symbolic
+  /// link there is replaced by name, never followed, and commit does not wait for the disk.
+  std::unique_ptr<ReplacementFile> replaceOwnFile(const std::string& path, const FileName& file);
 
  private:
   /// The file `fd` to read at offsets; refuses, in a run that stays root, one that another

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "base/run_failure.h"
-#include "platform/linux_only.h"
 #include "platform/posix/file_key.h"
+#include "platform/posix/linux_only.h"
 #include "platform/posix/write_all.h"
 
 namespace tobulletin {

@@ -10,11 +10,11 @@
 #include "base/host_path.h"
 #include "base/run_failure.h"
 #include "platform/files/path_failure.h"
-#include "platform/linux_only.h"
 #include "platform/posix/absolute_path.h"
 #include "platform/posix/directory_reader.h"
 #include "platform/posix/file_descriptor.h"
 #include "platform/posix/file_key.h"
+#include "platform/posix/linux_only.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_console.h"
+#include "platform/posix/terminal_console.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -10,7 +10,8 @@
 #include <thread>
 
 #include "base/plain_text.h"
-#include "platform/stops/stop_signals.h"
+#include "platform/posix/stop_signals.h"
+#include "platform/posix/write_all.h"
 
 namespace tobulletin {
 namespace {
@@ -83,7 +84,7 @@ void TerminalConsole::write(std::string_view bytes) {
   }
   if (pending_.size() < kRedirectedBlock) return;
   const std::size_t blocks = pending_.size() - pending_.size() % kRedirectedBlock;
-  writeOut(std::string_view(pending_).substr(0, blocks));
+  writeEveryByte(STDOUT_FILENO, std::string_view(pending_).substr(0, blocks));
   pending_.erase(0, blocks);
 }
 
@@ -100,7 +101,7 @@ void TerminalConsole::clear() {
 void TerminalConsole::diagnose(std::string_view line) {
   flush();
   const std::string text = plainText(line) + "\n";
-  if (::write(STDERR_FILENO, text.data(), text.size()) < 0) return;  // nowhere left to tell
+  writeEveryByte(STDERR_FILENO, text);  // where it cannot go, there is nowhere left to tell
 }
 
 void TerminalConsole::pauseForKey(std::chrono::milliseconds limit) {
@@ -123,17 +124,9 @@ void TerminalConsole::pauseForKey(std::chrono::milliseconds limit) {
 }
 
 void TerminalConsole::flush() {
-  writeOut(pending_);
+  // Console output never fails the run: what cannot be shown is dropped.
+  writeEveryByte(STDOUT_FILENO, pending_);
   pending_.clear();
-}
-
-void TerminalConsole::writeOut(std::string_view rest) {
-  while (!rest.empty()) {
-    const ssize_t put = ::write(STDOUT_FILENO, rest.data(), rest.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;  // console output never fails the run; what cannot be shown is dropped
-    rest.remove_prefix(static_cast<std::size_t>(put));
-  }
 }
 
 }  // namespace tobulletin

@@ -1,10 +1,10 @@
-#include "platform/files/name_index.h"
+#include "platform/posix/name_index.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/ascii_case.h"
-#include "platform/linux_only.h"
+#include "platform/posix/linux_only.h"
 
 namespace tobulletin {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/process/line_relay.h"
+#include "platform/posix/line_relay.h"
 
 namespace tobulletin {
 

@@ -1,4 +1,4 @@
-#include "platform/process/board_owner.h"
+#include "platform/posix/board_owner.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -14,10 +14,10 @@
 
 #include "base/run_failure.h"
 #include "platform/files/path_failure.h"
-#include "platform/linux_only.h"
 #include "platform/posix/absolute_path.h"
+#include "platform/posix/environment.h"
 #include "platform/posix/file_descriptor.h"
-#include "platform/process/environment.h"
+#include "platform/posix/linux_only.h"
 #include "platform/user_database.h"
 
 namespace tobulletin {
@@ -60,7 +60,7 @@ void resetEnvironment(const std::optional<UserEntry>& entry) {
   std::vector<std::string> kept;
   for (std::string& variable : environmentEntries())
     if (isKeptFromRoot(variable)) kept.push_back(std::move(variable));
-  if (clearenv() != 0) throw RunFailure("cannot reset the environment");
+  if (linuxOnly::clearEnvironment() != 0) throw RunFailure("cannot reset the environment");
   for (const std::string& variable : kept) {
     const std::size_t equals = variable.find('=');
     if (equals == std::string::npos) continue;

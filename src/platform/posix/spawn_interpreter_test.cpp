@@ -1,4 +1,4 @@
-#include "platform/process/spawn_interpreter.h"
+#include "platform/posix/spawn_interpreter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/stops/stop_signals.h"
+#include "platform/posix/stop_signals.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
-#include "platform/linux_only.h"
+#include "platform/posix/linux_only.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <string.h>
 #include <sys/prctl.h>
 #include <sys/random.h>
 #include <sys/statfs.h>
@@ -95,6 +96,18 @@ void closeDescriptorsFrom(int lowest) {
 
 int refuseAttachment() {
   return prctl(PR_SET_DUMPABLE, 0);
+}
+
+int pipeClosedOnExec(int ends[2]) {
+  return pipe2(ends, O_CLOEXEC);
+}
+
+int clearEnvironment() {
+  return clearenv();
+}
+
+const char* signalAbbreviation(int signal) {
+  return sigabbrev_np(signal);
 }
 
 }  // namespace tobulletin::linuxOnly

@@ -1,4 +1,4 @@
-#include "platform/process/trusted_interpreter.h"
+#include "platform/posix/trusted_interpreter.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -14,9 +14,9 @@
 #include "base/host_path.h"
 #include "base/run_failure.h"
 #include "platform/files/path_failure.h"
-#include "platform/linux_only.h"
 #include "platform/posix/absolute_path.h"
 #include "platform/posix/file_descriptor.h"
+#include "platform/posix/linux_only.h"
 #include "platform/process/command_interpreter.h"
 #include "platform/user_database.h"
 

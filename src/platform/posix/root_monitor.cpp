@@ -1,9 +1,8 @@
-#include "platform/process/root_monitor.h"
+#include "platform/posix/root_monitor.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,11 +14,11 @@
 #include "base/program_name.h"
 #include "base/run_failure.h"
 #include "base/terminal_relay.h"
-#include "platform/linux_only.h"
 #include "platform/posix/file_descriptor.h"
-#include "platform/process/line_relay.h"
-#include "platform/stops/stop_signals.h"
-#include "platform/terminal/monitored_console.h"
+#include "platform/posix/line_relay.h"
+#include "platform/posix/linux_only.h"
+#include "platform/posix/monitored_console.h"
+#include "platform/posix/stop_signals.h"
 
 namespace tobulletin {
 namespace {
@@ -42,7 +41,7 @@ struct ChildsEnd {
 /// A pipe from the child to the monitor; the monitor's end never waits.
 std::pair<FileDescriptor, FileDescriptor> pipeFromChild() {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0 || fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0)
+  if (linuxOnly::pipeClosedOnExec(ends) != 0 || fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0)
     failWithSystemError("cannot start", "the run's monitor", errno);
   return {FileDescriptor(ends[0]), FileDescriptor(ends[1])};
 }
@@ -217,7 +216,7 @@ std::optional<ChildsEnd> startAndWatch(const OwnerAccount& account, Console& con
 
 /// The cause of a child that a signal ended which the monitor did not send.
 std::string endedFromOutside(const OwnerAccount& account, int signal) {
-  const char* name = sigabbrev_np(signal);
+  const char* name = linuxOnly::signalAbbreviation(signal);
   return "the part of the run that works as " + account.who + ", was ended by " +
          (name != nullptr ? "SIG" + std::string(name) : "signal " + std::to_string(signal)) +
          ", which the run did not send: see what else runs as that account, or whether the "

@@ -1,4 +1,4 @@
-#include "platform/terminal/monitored_console.h"
+#include "platform/posix/monitored_console.h"
 
 #include <string>
 

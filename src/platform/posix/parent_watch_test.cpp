@@ -1,4 +1,4 @@
-#include "platform/process/parent_watch.h"
+#include "platform/posix/parent_watch.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/process/memory_reserve.h"
+#include "platform/memory_reserve.h"
 
 #include <cstdlib>
 #include <new>

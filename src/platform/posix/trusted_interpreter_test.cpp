@@ -1,4 +1,4 @@
-#include "platform/process/trusted_interpreter.h"
+#include "platform/posix/trusted_interpreter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

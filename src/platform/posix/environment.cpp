@@ -1,4 +1,4 @@
-#include "platform/process/environment.h"
+#include "platform/posix/environment.h"
 
 extern char** environ;
 

@@ -1,11 +1,11 @@
-#include "platform/process/program_location.h"
+#include "platform/posix/program_location.h"
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 
-#include "platform/linux_only.h"
+#include "platform/posix/linux_only.h"
 
 namespace tobulletin {
 

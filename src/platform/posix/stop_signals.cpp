@@ -1,4 +1,4 @@
-#include "platform/stops/stop_signals.h"
+#include "platform/posix/stop_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -170,7 +170,13 @@ void FileRemovedOnStop::removeAllGuarded() {
     unlinkat(file->directory_, file->name_.c_str(), 0);
 }
 
+void failWritesToAClosedPipe() {
+  // Ignored, SIGPIPE leaves such a write to fail with EPIPE.
+  signal(SIGPIPE, SIG_IGN);
+}
+
 void failWritesOverTheSizeLimit() {
+  // Ignored, SIGXFSZ leaves such a write to fail with EFBIG.
   signal(SIGXFSZ, SIG_IGN);
 }
 
@@ -194,6 +200,7 @@ void stopAtDeadline(std::chrono::seconds limit) {
   action.sa_handler = stopAtTheDeadline;
   action.sa_mask = stopSignalSet();
   sigaction(SIGALRM, &action, nullptr);
+  // A timer of the process's own, which no child inherits.
   alarm(static_cast<unsigned>(limit.count()));
 }
 

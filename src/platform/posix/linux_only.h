@@ -13,8 +13,8 @@
 
 namespace tobulletin::linuxOnly {
 
-// What only Linux offers, in one place: the interfaces above it (the file system, the
-// interpreter, the stop unit) are the seam that another platform would fill. Where /proc is not
+// What the POSIX implementation uses beyond POSIX, from Linux and the GNU C library, in one
+// place, so that another system of the kind needs only this unit filled. Where /proc is not
 // mounted (a chroot, a mount namespace), procSelfLink is the one fallback: it finds nothing, and
 // each caller says what it does then.
 
@@ -46,6 +46,17 @@ ssize_t readAtIfInMemory(int fd, char* buffer, std::size_t size, off_t offset);
 /// A number that no other account can guess, from the kernel's random source (getrandom), read
 /// without waiting; 0 where the source gives none yet.
 std::uint64_t unguessableNumber();
+
+/// Opens a pipe whose two ends close on exec, into `ends` (read end first); -1 and errno on
+/// failure.
+int pipeClosedOnExec(int ends[2]);
+
+/// Empties the process's environment; -1 on failure.
+int clearEnvironment();
+
+/// The name of `signal` without its "SIG", "TERM"; nothing for a number the system does not
+/// name.
+const char* signalAbbreviation(int signal);
 
 /// Has the kernel send `signal` to this process when the parent that started it ends.
 void signalWhenParentEnds(int signal);

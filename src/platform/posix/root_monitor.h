@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/process/board_owner.h"
+#include "platform/posix/board_owner.h"
 #include "platform/terminal/console.h"
 
 namespace tobulletin {

@@ -1,4 +1,4 @@
-#include "platform/files/name_index.h"
+#include "platform/posix/name_index.h"
 
 #include <gtest/gtest.h>
 

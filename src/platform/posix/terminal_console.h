@@ -21,8 +21,6 @@ class TerminalConsole : public Console {
 
  private:
   void flush();
-  /// Writes `rest` to standard output, as much of it as will go.
-  static void writeOut(std::string_view rest);
 
   bool isTerminal_;
   std::string pending_;

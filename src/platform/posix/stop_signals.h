@@ -9,25 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/stops/stops.h"
+
 namespace tobulletin {
 
-/// Ignores SIGXFSZ, so that a write over the file-size limit fails with EFBIG and takes the
-/// ordinary failure path instead of ending the process without a word.
-void failWritesOverTheSizeLimit();
-
-/// On SIGTERM, SIGINT and SIGHUP the process undoes what the guards below hold (the terminal's
-/// modes, then the child, then the files), writes "<program>: stopped by SIGTERM" (or the
-/// signal's own name) to standard error and dies of that same signal, so that whoever started
-/// it sees a stop and not an exit: a shell loop over several boards ends at Ctrl-C. Someone
-/// asked it to stop, so there is no bell and no pause. A signal ignored when the process
-/// started stays ignored. `program` must outlive the process.
-void stopCleanlyOnTermination(const char* program);
-
-/// Ends the process once `limit` has passed, unless it is 0: as a stop does, with what the
-/// guards below hold undone, but then it writes deadlineCause's line to standard error and
-/// exits with status 1, a failure cron mails. The interpreter's time counts too. Arms a timer
-/// (SIGALRM) of the process's own, which no child inherits.
-void stopAtDeadline(std::chrono::seconds limit);
+// The POSIX stops: signals, and the guards whose holdings a stop undoes before it ends the
+// process (see platform/stops/stops.h).
 
 /// The cause of a run that did not end within `limit`; it names the option that sets it.
 std::string deadlineCause(std::chrono::seconds limit);

@@ -1,4 +1,4 @@
-#include "platform/process/spawn_interpreter.h"
+#include "platform/posix/spawn_interpreter.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,13 +16,14 @@
 
 #include "base/plain_text.h"
 #include "base/run_failure.h"
-#include "platform/linux_only.h"
+#include "platform/posix/environment.h"
 #include "platform/posix/file_descriptor.h"
-#include "platform/process/environment.h"
-#include "platform/process/line_relay.h"
-#include "platform/process/parent_watch.h"
-#include "platform/process/trusted_interpreter.h"
-#include "platform/stops/stop_signals.h"
+#include "platform/posix/line_relay.h"
+#include "platform/posix/linux_only.h"
+#include "platform/posix/parent_watch.h"
+#include "platform/posix/stop_signals.h"
+#include "platform/posix/trusted_interpreter.h"
+#include "platform/posix/write_all.h"
 
 namespace tobulletin {
 namespace {
@@ -117,14 +118,8 @@ int waitFor(pid_t child, std::optional<ChildEndedOnStop>& guard) {
 /// Writes `line` to the run's own `fd` through plainText, so that not one byte of what a child
 /// writes reaches the sysop's terminal, mail or journal raw.
 void writePlainLine(int fd, std::string_view line) {
-  const std::string text = plainText(line) + "\n";
   // Best effort, as for the child's own writes: a console that has gone fails nothing here.
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t written = write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    done += static_cast<std::size_t>(written);
-  }
+  writeEveryByte(fd, plainText(line) + "\n");
 }
 
 /// Reads the child's standard output and error until it has closed both. Its output is passed
@@ -166,7 +161,7 @@ void readChildsWrites(int output, int errors, std::string* kept) {
 /// A pipe whose ends close on exec; the child gets its write end by dup2 alone.
 std::pair<FileDescriptor, FileDescriptor> pipeFor(const InterpreterProgram& program) {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) program.failToStart(errno);
+  if (linuxOnly::pipeClosedOnExec(ends) != 0) program.failToStart(errno);
   return {FileDescriptor(ends[0]), FileDescriptor(ends[1])};
 }
 

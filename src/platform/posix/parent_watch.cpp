@@ -1,4 +1,4 @@
-#include "platform/process/parent_watch.h"
+#include "platform/posix/parent_watch.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/linux_only.h"
+#include "platform/posix/linux_only.h"
 
 namespace tobulletin::parentWatch {
 namespace {
