@@ -31,7 +31,7 @@ void checkPage(const Board& board) {
   const std::string page = tobulletin::htmlEdition(board.table, board.topTen);
   Board blank = board;
   for (Player& player : blank.table.players)
-    player.displayName = tobulletin::ShortText<tobulletin::kNameWidth>::from("x");
+    player.displayName = tobulletin::ShortText<tobulletin::kDisplayNameWidth>::from("x");
   FUZZ_CHECK(tagsIn(page) == tagsIn(tobulletin::htmlEdition(blank.table, blank.topTen)));
   FUZZ_CHECK(page.ends_with("</html>\n"));
 }

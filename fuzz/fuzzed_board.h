@@ -23,8 +23,9 @@ inline FuzzedBoard fuzzedBoard(FuzzedDataProvider& data) {
   const auto players = data.ConsumeIntegralInRange<std::size_t>(0, 2 * kRankCount);
   for (std::size_t n = 1; n <= players; ++n) {
     Player& player = board.table.players.emplace_back();
-    player.displayName = ShortText<kNameWidth>::from(data.ConsumeRandomLengthString(kNameWidth));
-    player.fileStem = ShortText<kStemWidth>::from(data.ConsumeRandomLengthString(kStemWidth));
+    player.displayName =
+        ShortText<kDisplayNameWidth>::from(data.ConsumeRandomLengthString(kDisplayNameWidth));
+    player.fileStem = ShortText<kDosStemWidth>::from(data.ConsumeRandomLengthString(kDosStemWidth));
     player.level = data.ConsumeIntegral<std::int16_t>();
     player.experience = data.ConsumeIntegral<std::int16_t>();
     player.gold = data.ConsumeIntegral<std::int16_t>();

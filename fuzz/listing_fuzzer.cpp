@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::vector<std::string> stems;
   for (std::size_t n = 1; n <= table.playerCount(); ++n) {
     const std::string_view stem = table.players[n].fileStem.view();
-    FUZZ_CHECK(stem.size() <= kStemWidth);
+    FUZZ_CHECK(stem.size() <= kDosStemWidth);
     FUZZ_CHECK(stem.empty() || stem.back() != ' ');
     // A long name's stem is taken in capitals, so each is looked for in the capitals' data.
     stems.push_back(asciiUpper(stem));

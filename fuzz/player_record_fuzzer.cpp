@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   files.directories.insert("users");
   files.files["users/KESTREL.DAT"] = file;
   PlayerTable table;
-  table.players.emplace_back().fileStem = ShortText<kStemWidth>::from("kestrel");
+  table.players.emplace_back().fileStem = ShortText<kDosStemWidth>::from("kestrel");
   TopTenTable topTen{};
   testing::StringChannel console;
 
@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FUZZ_CHECK(read == (nameLength <= kLongestName));
   if (!read) return 0;
   const Player& player = table.players[1];
-  std::string name = bytesAt(file, 2, nameLength).substr(0, kNameWidth);
-  name.resize(kNameWidth, ' ');
+  std::string name = bytesAt(file, 2, nameLength).substr(0, kDisplayNameWidth);
+  name.resize(kDisplayNameWidth, ' ');
   FUZZ_CHECK(player.displayName.view() == name);
   FUZZ_CHECK(player.experience == numberAt(file, 512));
   FUZZ_CHECK(player.level == numberAt(file, 640));
