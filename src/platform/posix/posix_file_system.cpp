@@ -1,7 +1,6 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,17 +43,6 @@ struct stat statusOfStart(const FileDescriptor& start) {
   return start.valid() ? statusOf(start.get()) : none;
 }
 
-/// How many files the run may hold open beside its own: the standard streams, the start
-/// directory, the lock, the directories of a walk and of a replacement, the file it reads or
-/// writes.
-std::size_t filesToSpare() {
-  constexpr rlim_t kRunsOwn = 32;
-  struct rlimit limit;
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
-  if (limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
-  return limit.rlim_cur > kRunsOwn ? static_cast<std::size_t>(limit.rlim_cur - kRunsOwn) : 0;
-}
-
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(std::optional<RootTrust> trust)
@@ -66,7 +54,7 @@ PosixFileSystem::PosixFileSystem(std::optional<RootTrust> trust)
       walker_(rootRule_, start_, trust_ ? &*trust_ : nullptr),
       newFileMode_(modeForNewFiles()) {
   if (!startDirectory_.valid()) failWithSystemError("cannot open", startDirectoryNamed(), errno);
-  openFilesToSpare_ = filesToSpare();
+  openFilesToSpare_ = filesToSpareBesideTheRunsOwn();
 }
 
 std::unique_ptr<SequentialFile> PosixFileSystem::openSequential(const std::string& path,

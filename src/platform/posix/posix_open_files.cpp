@@ -1,6 +1,7 @@
 #include "platform/posix/posix_open_files.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +140,14 @@ std::unique_ptr<ReplacementFile> inPlaceFile(int directory, const std::string& n
   if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
     failWithSystemError("cannot create", named, errno);
   return std::make_unique<InPlaceFile>(std::move(fd), std::move(file));
+}
+
+std::size_t filesToSpareBesideTheRunsOwn() {
+  constexpr rlim_t kRunsOwn = 32;
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  if (limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+  return limit.rlim_cur > kRunsOwn ? static_cast<std::size_t>(limit.rlim_cur - kRunsOwn) : 0;
 }
 
 }  // namespace tobulletin

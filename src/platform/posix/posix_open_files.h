@@ -22,4 +22,9 @@ std::unique_ptr<ReplacementFile> inPlaceFile(int directory, const std::string& n
                                              const struct stat& found, bool throughLink,
                                              FileName file);
 
+/// How many files the run may hold open beside its own: the standard streams, the start
+/// directory, the lock, the directories of a walk and of a replacement, the file it reads or
+/// writes.
+std::size_t filesToSpareBesideTheRunsOwn();
+
 }  // namespace tobulletin
