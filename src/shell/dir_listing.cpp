@@ -35,7 +35,8 @@ std::string dateAndTime(const LocalTime& time) {
 }
 
 std::string entryLine(const DosName& name, const EntryStatus& entry) {
-  std::string line = alignedLeft(name.stem, 8) + ' ' + alignedLeft(name.extension, 3);
+  std::string line =
+      alignedLeft(name.stem, kDosStemWidth) + ' ' + alignedLeft(name.extension, kDosExtensionWidth);
   // The size column is 14 wide and always begins with a blank, even for the largest sizes.
   line += entry.isDirectory ? " <DIR>        "
                             : ' ' + alignedRight(withThousandsCommas(entry.size), 13);

@@ -28,8 +28,9 @@ bool matchesPart(const std::string& pattern, const std::string& part) {
 NamePattern::NamePattern(std::string_view pattern) {
   if (pattern.empty()) pattern = "*.*";
   const std::size_t dot = pattern.find('.');
-  stem_ = partTemplate(pattern.substr(0, dot), 8);
-  extension_ = partTemplate(dot == std::string_view::npos ? "*" : pattern.substr(dot + 1), 3);
+  stem_ = partTemplate(pattern.substr(0, dot), kDosStemWidth);
+  extension_ = partTemplate(dot == std::string_view::npos ? "*" : pattern.substr(dot + 1),
+                            kDosExtensionWidth);
 }
 
 bool NamePattern::matches(const DosName& name) const {
