@@ -17,11 +17,6 @@
 
 namespace tobulletin {
 
-/// True when `path` is a single name in the current directory, such as a player file's: no
-/// directory to enter and nothing to build for a walk. "." and the empty path name the
-/// directory itself.
-bool isSingleName(std::string_view path);
-
 /// Walks paths one name at a time from an open directory, so what is checked is what is used,
 /// each name looked up in any letter case (see NameCache). Under the root rule, a symbolic link is
 /// followed only when root owns it: a link that another user owns is refused, because that user
@@ -57,8 +52,6 @@ class PathWalker {
   /// The current directory is now the one of `status`, `shown` from the start directory.
   void changedDirectory(const struct stat& status, std::string shown);
   const std::string& shownCurrent() const { return shownCurrent_; }
-  /// The file `name` of the current directory, as it stands on disk, from the start directory.
-  std::string pathInCurrent(std::string_view name) const;
 
  private:
   struct Walk;
@@ -69,8 +62,8 @@ class PathWalker {
   /// it is no link. Refuses a link that the rule forbids.
   bool followLink(Walk& walk);
   Resolved ending(Walk& walk, std::optional<struct stat> status, bool throughLink) const;
-  /// Whether the walker reads the links of the walk's directory itself, to judge them.
-  bool checksLinks(const Walk& walk) const;
+  /// Whether the walker reads the links of `directory` itself, to judge them.
+  bool checksLinks(const struct stat& directory) const;
   /// Throws the failure of the walk's last call, on its next name, from that call's `error`:
   /// the file is named as found when `found`, else as the user wrote it.
   [[noreturn]] void fail(const Walk& walk, int error, bool found = false) const;

@@ -22,11 +22,9 @@ struct FoundDirectory {
   std::string path;   // as it stands on disk, from the start directory
 };
 
-/// The file system of the machine, every path walked by a PathWalker. When the run's effective
-/// user is root, a symbolic link on any path is followed only when root owns it; for other
-/// users, links are followed as the system follows them. A run started as root, whether it
-/// stays root or works as the board's owner, reads the configuration (openSequential) only
-/// where its RootTrust holds for it and the way to it.
+/// The file system of the machine, every path walked by a PathWalker. A run started as root,
+/// whether it stays root or works as the board's owner, reads the configuration (openSequential)
+/// only where its RootTrust holds for it and the way to it.
 class PosixFileSystem : public FileSystem {
  public:
   /// Keeps the current directory open as the start directory; `trust` is that of a run started
@@ -68,17 +66,13 @@ class PosixFileSystem : public FileSystem {
   /// The file `fd` to read at offsets; refuses, in a run that stays root, one that another
   /// account could have linked in.
   std::unique_ptr<PositionedFile> readAtOffsets(FileDescriptor fd, FileName file);
-  /// Replaces the file `path` resolves to; the run's own file (`ownFile`) is replaced by name,
-  /// a link there never followed.
   std::unique_ptr<ReplacementFile> replace(const std::string& path, const FileName& file,
                                            NameLookup lookup, bool ownFile);
-  /// Resolves `path` to a file to be replaced: failOnEmptyLastName, then the walk.
   Resolved resolveTarget(const std::string& path, const FileName& file, NameLookup lookup,
                          bool ownFile);
 
   FileDescriptor startDirectory_;
-  struct stat start_;  // of the start directory
-  bool rootRule_;      // the run's effective user is root
+  struct stat start_;
   std::optional<RootTrust> trust_;
   bool staysRoot_;  // a run started as root on root's own board
   PathWalker walker_;
