@@ -1,7 +1,6 @@
 #include "platform/posix/path_walk.h"
 
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,10 +8,8 @@
 #include <vector>
 
 #include "base/host_path.h"
-#include "base/run_failure.h"
 #include "platform/files/path_failure.h"
 #include "platform/posix/absolute_path.h"
-#include "platform/posix/file_key.h"
 #include "platform/posix/linux_only.h"
 #include "platform/posix/walk_refusals.h"
 
@@ -144,13 +141,11 @@ Resolved PathWalker::resolve(const std::string& path, const FileName& file,
     if (!checksLinks(walk.status) || linuxOnly::isInProc(walk.directory)) {
       struct stat target;
       const bool leads = fstatat(walk.directory, walk.found.c_str(), &target, 0) == 0;
-      if (policy.last == WalkPolicy::Last::read) {
-        if (leads) return ending(walk, target, true);
-        if (errno == ENOENT) return ending(walk, std::nullopt, true);
-        fail(walk, errno, true);
-      }
-      if (leads && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode))
+      const bool reads = policy.last == WalkPolicy::Last::read;
+      if (leads && (reads || (!S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode))))
         return ending(walk, target, true);
+      if (reads && errno == ENOENT) return ending(walk, std::nullopt, true);
+      if (reads) fail(walk, errno, true);
     }
     // A link that is gone by the time it is read was swapped for something else under the run.
     if (!followLink(walk)) fail(walk, ENOENT);
@@ -169,12 +164,11 @@ Resolved PathWalker::ending(Walk& walk, std::optional<struct stat> status, bool 
                     .directoryPath = walk.shown.empty() ? "." : walk.shown,
                     .operation = walk.policy.operation,
                     .after = walk.policy.after};
-  if (walk.policy.last != WalkPolicy::Last::written &&
-      walk.policy.last != WalkPolicy::Last::ownFile)
-    return resolved;
-  const bool fifoTrusted = status && trusts(walk.status, status->st_uid);
-  resolved.refusal = refuseWriting(resolved.found, status, resolved.directory, fifoTrusted, trust_,
-                                   trust_ && !rootRule_);
+  if (walk.policy.last == WalkPolicy::Last::written ||
+      walk.policy.last == WalkPolicy::Last::ownFile)
+    resolved.refusal =
+        refuseWriting(resolved.found, status, resolved.directory,
+                      status && trusts(walk.status, status->st_uid), trust_, trust_ && !rootRule_);
   return resolved;
 }
 

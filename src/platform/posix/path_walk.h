@@ -1,16 +1,12 @@
 #pragma once
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/files/file_system.h"
-#include "platform/posix/file_descriptor.h"
 #include "platform/posix/name_cache.h"
 #include "platform/posix/resolved_path.h"
 #include "platform/posix/root_trust.h"
@@ -49,7 +45,6 @@ class PathWalker {
   /// only where the rule lets, and stands for itself where not. -1 and errno on failure.
   int statusIn(int directory, const char* name, struct stat& status) const;
   void readNamesOf(int directory) { names_.readAhead(directory); }
-  /// The current directory is now the one of `status`, `shown` from the start directory.
   void changedDirectory(const struct stat& status, std::string shown);
   const std::string& shownCurrent() const { return shownCurrent_; }
 

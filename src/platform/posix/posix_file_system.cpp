@@ -1,11 +1,9 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 
 #include "base/host_path.h"
 #include "base/run_failure.h"
@@ -16,7 +14,6 @@
 #include "platform/posix/file_key.h"
 #include "platform/posix/linux_only.h"
 #include "platform/posix/replacement_file.h"
-#include "platform/posix/root_trust.h"
 #include "platform/posix/stop_signals.h"
 
 namespace tobulletin {
@@ -223,17 +220,18 @@ void PosixFileSystem::changeDirectory(const std::string& path) {
     return walker_.changedDirectory(start_, "");
   }
   // A failure says where it looked, since a relative path depends on where the run started.
+  const bool relative = !path.starts_with('/');
   const std::string current = absolutePathOf(AT_FDCWD);
-  const std::string where = path.starts_with('/') ? path
-                                                  : joinPath(walker_.shownCurrent(), path) +
-                                                        " in " + (current.empty() ? "." : current);
-  const bool fromStart = walker_.shownCurrent().empty() && !path.starts_with('/');
+  const std::string where =
+      relative ? joinPath(walker_.shownCurrent(), path) + " in " + (current.empty() ? "." : current)
+               : path;
   const Resolved entered = walker_.resolve(
       path, FileName("directory", where),
       {.operation = "cannot enter",
        .last = WalkPolicy::Last::entered,
-       .after =
-           fromStart ? "; a run starts in the game's directory, or in the one named with -C" : ""});
+       .after = relative && walker_.shownCurrent().empty()
+                    ? "; a run starts in the game's directory, or in the one named with -C"
+                    : ""});
   if (fchdir(entered.directory) != 0) walker_.fail(entered, errno);
   // Where the run stays root, nothing it reads may be another account's to change.
   if (staysRoot_)

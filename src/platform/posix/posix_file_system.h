@@ -1,11 +1,9 @@
 #pragma once
 
 #include <sys/stat.h>
-#include <sys/types.h>
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/files/file_system.h"
@@ -49,9 +47,8 @@ class PosixFileSystem : public FileSystem {
   std::vector<std::string> directoryNames(const std::string& path) override;
 
   // What the listing helper's lister (posix_directory_lister.h) uses.
-  /// The directory `path`, walked as every path is: under the root rule a link on its way that
-  /// root does not own is refused. Nothing when it, or a directory on its way, is missing or no
-  /// directory.
+  /// The directory `path`, walked as every path is; nothing when it, or a directory on its way,
+  /// is missing or no directory.
   std::optional<FoundDirectory> openDirectory(const std::string& path);
   /// What stat tells of the entry `name` of the open directory `directory`, following a link
   /// there by the same rule; nothing when it or its target has gone. Throws RunFailure, naming
