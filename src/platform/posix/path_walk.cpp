@@ -101,9 +101,8 @@ void PathWalker::changedDirectory(const struct stat& status, std::string shown) 
 }
 
 int PathWalker::statusIn(int directory, const char* name, struct stat& status) const {
-  if (!rootRule_) return fstatat(directory, name, &status, 0);
-  if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-  if (!S_ISLNK(status.st_mode) || status.st_uid != 0) return 0;
+  const int got = fstatat(directory, name, &status, rootRule_ ? AT_SYMLINK_NOFOLLOW : 0);
+  if (got != 0 || !rootRule_ || !S_ISLNK(status.st_mode) || status.st_uid != 0) return got;
   return fstatat(directory, name, &status, 0);
 }
 
@@ -153,10 +152,9 @@ Resolved PathWalker::resolve(const std::string& path, const FileName& file,
 }
 
 Resolved PathWalker::ending(Walk& walk, std::optional<struct stat> status, bool throughLink) const {
-  const bool entered = walk.policy.last == WalkPolicy::Last::entered;
   Resolved resolved{.owned = std::move(walk.owned),
                     .directory = walk.directory,
-                    .name = entered ? "." : walk.found,
+                    .name = walk.policy.last == WalkPolicy::Last::entered ? "." : walk.found,
                     .status = status,
                     .throughLink = throughLink,
                     .found = walk.foundName(),
@@ -208,8 +206,8 @@ bool PathWalker::followLink(Walk& walk) {
   const std::string linkPath = walk.foundPath();
   if (!trusts(walk.status, status.st_uid))
     refuseLinkInSharedDirectory(failed(walk), linkPath, status.st_uid, walk.directory);
-  const bool bonded = rootRule_ && status.st_uid != 0 && walk.policy.followsOwnersLinks;
-  if (rootRule_ && status.st_uid != 0 && !bonded)
+  const bool othersLink = rootRule_ && status.st_uid != 0;  // bonded where it is not refused
+  if (othersLink && !walk.policy.followsOwnersLinks)
     refuseOthersLink(failed(walk), linkPath, status.st_uid);
   if (++walk.links > kMostLinks) fail(walk, ELOOP);
   std::vector<char> buffer(PATH_MAX);
@@ -219,7 +217,7 @@ bool PathWalker::followLink(Walk& walk) {
   const std::string target(buffer.data(), static_cast<std::size_t>(length));
   walk.shown = linkPath;
   std::vector<LinkBond> bonds = std::move(walk.pending.front().bonds);
-  if (bonded) bonds.push_back({linkPath, status.st_uid});
+  if (othersLink) bonds.push_back({linkPath, status.st_uid});
   walk.pending.pop_front();
   std::deque<WalkName> names = namesOf(target, false);
   names.back().bonds = std::move(bonds);

@@ -24,14 +24,12 @@ namespace tobulletin {
 /// fs.protected_symlinks and fs.protected_fifos have it, whatever those settings say.
 class PathWalker {
  public:
-  /// `current` is the status of the current directory; `trust`, that of a run started as root.
   PathWalker(bool rootRule, const struct stat& current, const RootTrust* trust);
 
-  /// Walks `path`, from "/" when it is absolute and from the current directory when not, as
-  /// `policy` says; a failure on the way reads "<operation> <file>: <reason>". A file to be
-  /// written is refused here where it must not be: a terminal or a line, a FIFO or a directory
-  /// that another account could swap (see RootTrust), and its refusal noted where it cannot be
-  /// replaced.
+  /// Walks `path` as `policy` says; a failure on the way reads "<operation> <file>: <reason>".
+  /// A file to be written is refused here where it must not be: a terminal or a line, a FIFO or
+  /// a directory that another account could swap (see RootTrust), and its refusal noted where
+  /// it cannot be replaced.
   Resolved resolve(const std::string& path, const FileName& file, const WalkPolicy& policy);
   /// Throws the failure of an operation on `resolved` from its `error`: the file named as
   /// found, or as written where it has gone missing.

@@ -25,8 +25,7 @@ mode_t modeForNewFiles() {
   return 0666 & ~mask;
 }
 
-/// A single name in the current directory, as a player file's is: nothing to walk. "." and the
-/// empty path name the directory itself.
+/// A single name in the current directory, as a player file's is: nothing to walk.
 bool isSingleName(std::string_view path) {
   return !path.empty() && path != "." && path.find('/') == std::string_view::npos;
 }
@@ -38,6 +37,19 @@ struct stat statusOf(int directory) {
   if (directory >= 0 && fstat(directory, &status) != 0)
     failWithSystemError("cannot open", "the current directory", errno);
   return status;
+}
+
+/// Resolves `path` to a file to be replaced, which needs a last name to make its file under.
+Resolved resolveTarget(PathWalker& walker, const std::string& path, const FileName& file,
+                       NameLookup lookup, bool ownFile) {
+  if (path.empty() || path.back() == '/') {
+    const FileName named = file.written.empty() ? file.at(path) : file;
+    throw RunFailure("cannot create " + named.described() + ": its last name is empty");
+  }
+  return walker.resolve(path, file,
+                        {.operation = "cannot create",
+                         .lookup = lookup,
+                         .last = ownFile ? WalkPolicy::Last::ownFile : WalkPolicy::Last::written});
 }
 
 }  // namespace
@@ -94,10 +106,8 @@ std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::strin
   if (!resolved.status) return nullptr;
   FileDescriptor fd(openat(resolved.directory, resolved.name.c_str(),
                            flags | (resolved.throughLink ? 0 : O_NOFOLLOW)));
-  if (!fd.valid()) {
-    if (errno == ENOENT) return nullptr;
-    walker_.fail(resolved, errno);
-  }
+  if (!fd.valid() && errno == ENOENT) return nullptr;
+  if (!fd.valid()) walker_.fail(resolved, errno);
   return readAtOffsets(std::move(fd), resolved.found);
 }
 
@@ -114,34 +124,10 @@ std::unique_ptr<PositionedFile> PosixFileSystem::readAtOffsets(FileDescriptor fd
   return positionedFile(std::move(fd), std::move(file));
 }
 
-std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string& path,
-                                                              const FileName& file,
-                                                              NameLookup lookup) {
-  return replace(path, file, lookup, false);
-}
-
-std::unique_ptr<ReplacementFile> PosixFileSystem::replaceOwnFile(const std::string& path,
-                                                                 const FileName& file) {
-  return replace(path, file, NameLookup::anyLetterCase, true);
-}
-
-Resolved PosixFileSystem::resolveTarget(const std::string& path, const FileName& file,
-                                        NameLookup lookup, bool ownFile) {
-  // A replacement needs a last name to make its file under.
-  if (path.empty() || path.back() == '/') {
-    const FileName named = file.written.empty() ? file.at(path) : file;
-    throw RunFailure("cannot create " + named.described() + ": its last name is empty");
-  }
-  return walker_.resolve(path, file,
-                         {.operation = "cannot create",
-                          .lookup = lookup,
-                          .last = ownFile ? WalkPolicy::Last::ownFile : WalkPolicy::Last::written});
-}
-
 std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& path,
                                                           const FileName& file, NameLookup lookup,
                                                           bool ownFile) {
-  Resolved target = resolveTarget(path, file, lookup, ownFile);
+  Resolved target = resolveTarget(walker_, path, file, lookup, ownFile);
   if (!target.refusal.empty()) throw RunFailure(target.refusal);
   const std::optional<struct stat>& existing = target.status;
   // A device or a FIFO cannot be replaced by renaming, and must never be.
@@ -165,7 +151,7 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
 
 FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const FileName& file,
                                                   NameLookup lookup) {
-  const Resolved target = resolveTarget(path, file, lookup, false);
+  const Resolved target = resolveTarget(walker_, path, file, lookup, false);
   const std::optional<struct stat>& existing = target.status;
   struct stat directory;
   if (fstatat(target.directory, ".", &directory, 0) != 0)
@@ -177,8 +163,8 @@ FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const
     const int error = errno;
     // Worded as the run's own failure would word it, the directory absolute where it can be told.
     const std::string named = target.found.described();
-    std::string blamed = absolutePathOf(target.directory);
-    if (blamed.empty()) blamed = target.directoryPath;
+    const std::string where = absolutePathOf(target.directory);
+    const std::string& blamed = where.empty() ? target.directoryPath : where;
     cannotWrite = inPlace ? pathFailure("cannot write", named, error)
                           : pathFailure("cannot create", named, error,
                                         {PathBlame::Kind::writingInDirectory, blamed, {}});

@@ -25,8 +25,7 @@ struct FoundDirectory {
 /// only where its RootTrust holds for it and the way to it.
 class PosixFileSystem : public FileSystem {
  public:
-  /// Keeps the current directory open as the start directory; `trust` is that of a run started
-  /// as root.
+  /// Keeps the current directory open as the start directory; `trust`, of a run started as root.
   explicit PosixFileSystem(std::optional<RootTrust> trust = std::nullopt);
 
   std::unique_ptr<SequentialFile> openSequential(const std::string& path, const FileName& file,
@@ -34,7 +33,9 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<PositionedFile> openPositioned(const std::string& path,
                                                  const FileName& file) override;
   std::unique_ptr<ReplacementFile> replaceFile(const std::string& path, const FileName& file,
-                                               NameLookup lookup) override;
+                                               NameLookup lookup) override {
+    return replace(path, file, lookup, false);
+  }
   FileIdentity identifyReplacement(const std::string& path, const FileName& file,
                                    NameLookup lookup) override;
   std::unique_ptr<LockedDirectory> lockDirectoryOf(const std::string& path, const FileName& file,
@@ -57,16 +58,14 @@ class PosixFileSystem : public FileSystem {
                                          const FileName& entry) const;
   /// Replaces `path` with a file of the run's own that lives a moment (the listing): a symbolic
   /// link there is replaced by name, never followed, and commit does not wait for the disk.
-  std::unique_ptr<ReplacementFile> replaceOwnFile(const std::string& path, const FileName& file);
+  std::unique_ptr<ReplacementFile> replaceOwnFile(const std::string& path, const FileName& file) {
+    return replace(path, file, NameLookup::anyLetterCase, true);
+  }
 
  private:
-  /// The file `fd` to read at offsets; refuses, in a run that stays root, one that another
-  /// account could have linked in.
   std::unique_ptr<PositionedFile> readAtOffsets(FileDescriptor fd, FileName file);
   std::unique_ptr<ReplacementFile> replace(const std::string& path, const FileName& file,
                                            NameLookup lookup, bool ownFile);
-  Resolved resolveTarget(const std::string& path, const FileName& file, NameLookup lookup,
-                         bool ownFile);
 
   FileDescriptor startDirectory_;
   struct stat start_;
