@@ -1,6 +1,5 @@
 #include "platform/posix/path_walk.h"
 
-#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -210,19 +209,16 @@ bool PathWalker::followLink(Walk& walk) {
   if (othersLink && !walk.policy.followsOwnersLinks)
     refuseOthersLink(failed(walk), linkPath, status.st_uid);
   if (++walk.links > kMostLinks) fail(walk, ELOOP);
-  std::vector<char> buffer(PATH_MAX);
-  // Read from the link itself, so the target is that of the link whose owner was checked.
-  const ssize_t length = readlinkat(link.get(), "", buffer.data(), buffer.size());
-  if (length < 0) fail(walk, errno);
-  const std::string target(buffer.data(), static_cast<std::size_t>(length));
+  const std::optional<std::string> target = linuxOnly::linkTarget(link.get());
+  if (!target) fail(walk, errno);
   walk.shown = linkPath;
   std::vector<LinkBond> bonds = std::move(walk.pending.front().bonds);
   if (othersLink) bonds.push_back({linkPath, status.st_uid});
   walk.pending.pop_front();
-  std::deque<WalkName> names = namesOf(target, false);
+  std::deque<WalkName> names = namesOf(*target, false);
   names.back().bonds = std::move(bonds);
   walk.pending.insert(walk.pending.begin(), names.begin(), names.end());
-  if (target.starts_with('/')) walk.moveTo(FileDescriptor(open("/", linuxOnly::kDirectoryHandle)));
+  if (target->starts_with('/')) walk.moveTo(FileDescriptor(open("/", linuxOnly::kDirectoryHandle)));
   return true;
 }
 
@@ -240,10 +236,9 @@ void PathWalker::fail(const Walk& walk, int error, bool found) const {
   PathBlame blame{PathBlame::Kind::file, absolutePathOf(walk.directory), walk.found};
   if (names_.listingError() != 0) {
     error = names_.listingError();
-    blame = {PathBlame::Kind::readingDirectory, absolutePathOf(walk.directory), {}};
+    blame = {PathBlame::Kind::readingDirectory, blame.directory, {}};
   } else if (error == ENOENT && walk.pending.size() > 1) {
-    blame = {PathBlame::Kind::findingName, absolutePathOf(walk.directory),
-             walk.pending.front().text};
+    blame = {PathBlame::Kind::findingName, blame.directory, walk.pending.front().text};
   }
   const FileName file = found ? walk.foundName() : writtenName(walk);
   failOnPath(walk.policy.operation, file.described(), error, blame, walk.policy.after);

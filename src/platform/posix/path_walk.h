@@ -62,8 +62,7 @@ class PathWalker {
   [[noreturn]] void fail(const Walk& walk, int error, bool found = false) const;
   FileName writtenName(const Walk& walk) const;
   std::string failed(const Walk& walk) const;  // "<operation> <file as written>"
-  /// Whether a link or a FIFO of `user` counts in a directory of `status`: in a shared one
-  /// (sticky, and writable by its group or by all), only the run's own and the owner's do.
+  /// A link or a FIFO of `user` counts in a shared `directory` only as the run's or its owner's.
   bool trusts(const struct stat& directory, uid_t user) const;
 
   bool rootRule_;

@@ -30,8 +30,7 @@ bool isSingleName(std::string_view path) {
   return !path.empty() && path != "." && path.find('/') == std::string_view::npos;
 }
 
-/// The status of the open directory `directory`; none where it could not be opened (-1), which
-/// the run fails on.
+/// The status of the open `directory`; none for -1, a start directory the run then fails on.
 struct stat statusOf(int directory) {
   struct stat status {};
   if (directory >= 0 && fstat(directory, &status) != 0)
@@ -74,7 +73,6 @@ std::unique_ptr<SequentialFile> PosixFileSystem::openSequential(const std::strin
       {.operation = "cannot open", .last = own ? WalkPolicy::Last::kept : WalkPolicy::Last::read});
   if (!resolved.status) walker_.fail(resolved, ENOENT);
   // Never waits: a FIFO or a device keeps O_NONBLOCK, so a read that would block fails at once.
-  // The run's own file is kept, never reached through a link.
   FileDescriptor fd(openat(
       resolved.directory, resolved.name.c_str(),
       O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (resolved.throughLink ? 0 : O_NOFOLLOW)));

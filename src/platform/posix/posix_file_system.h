@@ -42,7 +42,6 @@ class PosixFileSystem : public FileSystem {
                                                    NameLookup lookup) override;
   bool removeFile(const std::string& path, const FileName& file, MissingFile missing) override;
   std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) override;
-  /// A failure names the directory it looked in.
   void changeDirectory(const std::string& path) override;
   void readNamesAhead(const std::string& path) override;
   std::vector<std::string> directoryNames(const std::string& path) override;
