@@ -107,12 +107,9 @@ int PathWalker::statusIn(int directory, const char* name, struct stat& status) c
 
 Resolved PathWalker::resolve(const std::string& path, const FileName& file,
                              const WalkPolicy& policy) {
-  Walk walk{.path = path,
-            .file = file,
-            .policy = policy,
-            .status = current_,
-            .shown = shownCurrent_,
-            .pending = namesOf(path, true)};
+  Walk walk{
+      .path = path, .file = file, .policy = policy, .status = current_, .shown = shownCurrent_};
+  walk.pending = namesOf(path, true);
   if (path.starts_with('/')) {
     walk.moveTo(FileDescriptor(open("/", linuxOnly::kDirectoryHandle)));
     walk.shown = "/";

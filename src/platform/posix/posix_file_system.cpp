@@ -228,8 +228,7 @@ void PosixFileSystem::changeDirectory(const std::string& path) {
 void PosixFileSystem::readNamesAhead(const std::string& path) {
   // A hint only: what fails here fails again, and is named, where the run enters the directory.
   try {
-    if (const std::optional<FoundDirectory> found = openDirectory(path))
-      walker_.readNamesOf(found->fd.get());
+    if (const auto found = openDirectory(path)) walker_.readNamesOf(found->fd.get());
   } catch (const RunFailure&) {
   }
 }
