@@ -27,6 +27,13 @@ std::optional<std::string> procSelfLink(std::string_view entry) {
   return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
+std::optional<std::string> linkTarget(int link) {
+  std::vector<char> buffer(PATH_MAX);
+  const ssize_t length = readlinkat(link, "", buffer.data(), buffer.size());
+  if (length < 0) return std::nullopt;
+  return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
 bool isInProc(int directory) {
   struct statfs status;
   return fstatfs(directory, &status) == 0 && status.f_type == PROC_SUPER_MAGIC;

@@ -22,6 +22,9 @@ namespace tobulletin::linuxOnly {
 inline constexpr int kDirectoryHandle = O_PATH | O_DIRECTORY | O_CLOEXEC;
 /// A handle on a symbolic link itself, for its owner and target.
 inline constexpr int kLinkHandle = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+/// The target of the link open as `link` (kLinkHandle), read from the link itself, so that it is
+/// the target of the link that was checked; nothing, with errno, where it cannot be read.
+std::optional<std::string> linkTarget(int link);
 
 /// The target of the link /proc/self/<entry> ("exe", "fd/3"); nothing where /proc is missing or
 /// the target is no absolute path (a pipe, a socket, a file removed).

@@ -1,7 +1,5 @@
 #include "platform/posix/path_walk.h"
 
-#include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,10 +7,8 @@
 #include <vector>
 
 #include "base/host_path.h"
-#include "base/run_failure.h"
 #include "platform/files/path_failure.h"
 #include "platform/posix/absolute_path.h"
-#include "platform/posix/file_key.h"
 #include "platform/posix/linux_only.h"
 #include "platform/posix/walk_refusals.h"
 
@@ -74,11 +70,17 @@ struct PathWalker::Walk {
       status.st_uid = static_cast<uid_t>(-1);
     }
   }
+  /// The name last looked up, as it stands on disk, from the start directory: the directory
+  /// alone where that name came from a link's target, or where the walk has entered it.
+  std::string foundPath() const {
+    return pending.empty() || !pending.front().shown ? shown : joinPath(shown, found);
+  }
+  FileName foundName() const {
+    const std::string at = foundPath();
+    // The start directory has no name of its own from where the run stands.
+    return file.at(at.empty() ? "." : at);
+  }
 };
-
-bool isSingleName(std::string_view path) {
-  return !path.empty() && path != "." && path.find('/') == std::string_view::npos;
-}
 
 PathWalker::PathWalker(bool rootRule, const struct stat& current, const RootTrust* trust)
     : rootRule_(rootRule), runAs_(geteuid()), trust_(trust), current_(current) {}
@@ -87,8 +89,8 @@ bool PathWalker::trusts(const struct stat& directory, uid_t user) const {
   return !isShared(directory) || user == runAs_ || user == directory.st_uid;
 }
 
-bool PathWalker::checksLinks(const Walk& walk) const {
-  return rootRule_ || isShared(walk.status);
+bool PathWalker::checksLinks(const struct stat& directory) const {
+  return rootRule_ || isShared(directory);
 }
 
 void PathWalker::changedDirectory(const struct stat& status, std::string shown) {
@@ -97,28 +99,21 @@ void PathWalker::changedDirectory(const struct stat& status, std::string shown) 
   names_.entered(status);
 }
 
-std::string PathWalker::pathInCurrent(std::string_view name) const {
-  return joinPath(shownCurrent_, name);
-}
-
 int PathWalker::statusIn(int directory, const char* name, struct stat& status) const {
-  if (!rootRule_) return fstatat(directory, name, &status, 0);
-  if (fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-  if (!S_ISLNK(status.st_mode) || status.st_uid != 0) return 0;
+  const int got = fstatat(directory, name, &status, rootRule_ ? AT_SYMLINK_NOFOLLOW : 0);
+  if (got != 0 || !rootRule_ || !S_ISLNK(status.st_mode) || status.st_uid != 0) return got;
   return fstatat(directory, name, &status, 0);
 }
 
 Resolved PathWalker::resolve(const std::string& path, const FileName& file,
                              const WalkPolicy& policy) {
-  Walk walk{.path = path, .file = file, .policy = policy};
+  Walk walk{
+      .path = path, .file = file, .policy = policy, .status = current_, .shown = shownCurrent_};
+  walk.pending = namesOf(path, true);
   if (path.starts_with('/')) {
     walk.moveTo(FileDescriptor(open("/", linuxOnly::kDirectoryHandle)));
     walk.shown = "/";
-  } else {
-    walk.shown = shownCurrent_;
-    walk.status = current_;
   }
-  walk.pending = namesOf(path, true);
   const bool entersLast = policy.last == WalkPolicy::Last::entered;
   for (;;) {
     if (walk.pending.size() > 1 || (entersLast && !walk.pending.empty())) {
@@ -138,16 +133,14 @@ Resolved PathWalker::resolve(const std::string& path, const FileName& file,
     // where the walker need not judge them, are the system's to follow: to a file to read, and
     // to a device or a FIFO (/dev/stdout) to write through. A file to replace is replaced where
     // the link leads, so that the link keeps working.
-    if (!checksLinks(walk) || linuxOnly::isInProc(walk.directory)) {
+    if (!checksLinks(walk.status) || linuxOnly::isInProc(walk.directory)) {
       struct stat target;
       const bool leads = fstatat(walk.directory, walk.found.c_str(), &target, 0) == 0;
-      if (policy.last == WalkPolicy::Last::read) {
-        if (leads) return ending(walk, target, true);
-        if (errno == ENOENT) return ending(walk, std::nullopt, true);
-        fail(walk, errno, true);
-      }
-      if (leads && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode))
+      const bool reads = policy.last == WalkPolicy::Last::read;
+      if (leads && (reads || (!S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode))))
         return ending(walk, target, true);
+      if (reads && errno == ENOENT) return ending(walk, std::nullopt, true);
+      if (reads) fail(walk, errno, true);
     }
     // A link that is gone by the time it is read was swapped for something else under the run.
     if (!followLink(walk)) fail(walk, ENOENT);
@@ -155,32 +148,27 @@ Resolved PathWalker::resolve(const std::string& path, const FileName& file,
 }
 
 Resolved PathWalker::ending(Walk& walk, std::optional<struct stat> status, bool throughLink) const {
-  const bool entered = walk.policy.last == WalkPolicy::Last::entered;
-  std::string found =
-      entered || !walk.pending.front().shown ? walk.shown : joinPath(walk.shown, walk.found);
-  Resolved resolved{.directory = walk.directory,
-                    .name = entered ? "." : walk.found,
+  Resolved resolved{.owned = std::move(walk.owned),
+                    .directory = walk.directory,
+                    .name = walk.policy.last == WalkPolicy::Last::entered ? "." : walk.found,
                     .status = status,
                     .throughLink = throughLink,
-                    // The start directory has no name of its own from where the run stands.
-                    .found = walk.file.at(found.empty() ? "." : found),
+                    .found = walk.foundName(),
                     .written = writtenName(walk),
                     .directoryPath = walk.shown.empty() ? "." : walk.shown,
                     .operation = walk.policy.operation,
                     .after = walk.policy.after};
-  resolved.owned = std::move(walk.owned);
-  if (walk.policy.last != WalkPolicy::Last::written &&
-      walk.policy.last != WalkPolicy::Last::ownFile)
-    return resolved;
-  const bool fifoTrusted = status && trusts(walk.status, status->st_uid);
-  resolved.refusal = refuseWriting(resolved.found, status, resolved.directory, fifoTrusted, trust_,
-                                   trust_ && !rootRule_);
+  if (walk.policy.last == WalkPolicy::Last::written ||
+      walk.policy.last == WalkPolicy::Last::ownFile)
+    resolved.refusal =
+        refuseWriting(resolved.found, status, resolved.directory,
+                      status && trusts(walk.status, status->st_uid), trust_, trust_ && !rootRule_);
   return resolved;
 }
 
 bool PathWalker::enter(Walk& walk) {
   const WalkName name = walk.pending.front();
-  const bool checks = checksLinks(walk);
+  const bool checks = checksLinks(walk.status);
   int fd = onNextName(walk, {.flags = linuxOnly::kDirectoryHandle | (checks ? O_NOFOLLOW : 0)});
   if (fd < 0 && checks && (errno == ENOTDIR || errno == ELOOP)) {
     if (!linuxOnly::isInProc(walk.directory)) {
@@ -208,31 +196,26 @@ bool PathWalker::enter(Walk& walk) {
 }
 
 bool PathWalker::followLink(Walk& walk) {
-  const std::string& name = walk.found;
-  const FileDescriptor link(openat(walk.directory, name.c_str(), linuxOnly::kLinkHandle));
+  const FileDescriptor link(openat(walk.directory, walk.found.c_str(), linuxOnly::kLinkHandle));
   struct stat status;
   if (!link.valid() || fstat(link.get(), &status) != 0 || !S_ISLNK(status.st_mode)) return false;
-  const bool shown = walk.pending.front().shown;
-  const std::string linkPath = shown ? joinPath(walk.shown, name) : walk.shown;
+  const std::string linkPath = walk.foundPath();
   if (!trusts(walk.status, status.st_uid))
     refuseLinkInSharedDirectory(failed(walk), linkPath, status.st_uid, walk.directory);
-  const bool bonded = rootRule_ && status.st_uid != 0 && walk.policy.followsOwnersLinks;
-  if (rootRule_ && status.st_uid != 0 && !bonded)
+  const bool othersLink = rootRule_ && status.st_uid != 0;  // bonded where it is not refused
+  if (othersLink && !walk.policy.followsOwnersLinks)
     refuseOthersLink(failed(walk), linkPath, status.st_uid);
   if (++walk.links > kMostLinks) fail(walk, ELOOP);
-  std::vector<char> buffer(PATH_MAX);
-  // Read from the link itself, so the target is that of the link whose owner was checked.
-  const ssize_t length = readlinkat(link.get(), "", buffer.data(), buffer.size());
-  if (length < 0) fail(walk, errno);
-  const std::string target(buffer.data(), static_cast<std::size_t>(length));
+  const std::optional<std::string> target = linuxOnly::linkTarget(link.get());
+  if (!target) fail(walk, errno);
   walk.shown = linkPath;
   std::vector<LinkBond> bonds = std::move(walk.pending.front().bonds);
-  if (bonded) bonds.push_back({linkPath, status.st_uid});
+  if (othersLink) bonds.push_back({linkPath, status.st_uid});
   walk.pending.pop_front();
-  std::deque<WalkName> names = namesOf(target, false);
+  std::deque<WalkName> names = namesOf(*target, false);
   names.back().bonds = std::move(bonds);
   walk.pending.insert(walk.pending.begin(), names.begin(), names.end());
-  if (target.starts_with('/')) walk.moveTo(FileDescriptor(open("/", linuxOnly::kDirectoryHandle)));
+  if (target->starts_with('/')) walk.moveTo(FileDescriptor(open("/", linuxOnly::kDirectoryHandle)));
   return true;
 }
 
@@ -250,15 +233,11 @@ void PathWalker::fail(const Walk& walk, int error, bool found) const {
   PathBlame blame{PathBlame::Kind::file, absolutePathOf(walk.directory), walk.found};
   if (names_.listingError() != 0) {
     error = names_.listingError();
-    blame = {PathBlame::Kind::readingDirectory, absolutePathOf(walk.directory), {}};
+    blame = {PathBlame::Kind::readingDirectory, blame.directory, {}};
   } else if (error == ENOENT && walk.pending.size() > 1) {
-    blame = {PathBlame::Kind::findingName, absolutePathOf(walk.directory),
-             walk.pending.front().text};
+    blame = {PathBlame::Kind::findingName, blame.directory, walk.pending.front().text};
   }
-  const bool shown = walk.pending.empty() || walk.pending.front().shown;
-  const std::string foundPath = shown ? joinPath(walk.shown, walk.found) : walk.shown;
-  const FileName file =
-      found ? walk.file.at(foundPath.empty() ? "." : foundPath) : writtenName(walk);
+  const FileName file = found ? walk.foundName() : writtenName(walk);
   failOnPath(walk.policy.operation, file.described(), error, blame, walk.policy.after);
 }
 
@@ -280,10 +259,10 @@ int PathWalker::onNextName(Walk& walk, const NameCache::Probe& probe) {
 
 int PathWalker::openInCurrent(std::string_view name, int flags, std::string& used,
                               const FileName& file) {
-  const int noFollow = rootRule_ || isShared(current_) ? O_NOFOLLOW : 0;
+  const int noFollow = checksLinks(current_) ? O_NOFOLLOW : 0;
   const int fd = names_.lookUp(AT_FDCWD, current_, false, name, used, {.flags = flags | noFollow});
   if (!names_.several().empty())
-    refuseSeveralMatches("cannot open " + file.at(pathInCurrent(name)).described(),
+    refuseSeveralMatches("cannot open " + file.at(joinPath(shownCurrent_, name)).described(),
                          names_.several(), AT_FDCWD);
   return fd;
 }

@@ -1,26 +1,17 @@
 #pragma once
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/files/file_system.h"
-#include "platform/posix/file_descriptor.h"
 #include "platform/posix/name_cache.h"
 #include "platform/posix/resolved_path.h"
 #include "platform/posix/root_trust.h"
 
 namespace tobulletin {
-
-/// True when `path` is a single name in the current directory, such as a player file's: no
-/// directory to enter and nothing to build for a walk. "." and the empty path name the
-/// directory itself.
-bool isSingleName(std::string_view path);
 
 /// Walks paths one name at a time from an open directory, so what is checked is what is used,
 /// each name looked up in any letter case (see NameCache). Under the root rule, a symbolic link is
@@ -33,14 +24,12 @@ bool isSingleName(std::string_view path);
 /// fs.protected_symlinks and fs.protected_fifos have it, whatever those settings say.
 class PathWalker {
  public:
-  /// `current` is the status of the current directory; `trust`, that of a run started as root.
   PathWalker(bool rootRule, const struct stat& current, const RootTrust* trust);
 
-  /// Walks `path`, from "/" when it is absolute and from the current directory when not, as
-  /// `policy` says; a failure on the way reads "<operation> <file>: <reason>". A file to be
-  /// written is refused here where it must not be: a terminal or a line, a FIFO or a directory
-  /// that another account could swap (see RootTrust), and its refusal noted where it cannot be
-  /// replaced.
+  /// Walks `path` as `policy` says; a failure on the way reads "<operation> <file>: <reason>".
+  /// A file to be written is refused here where it must not be: a terminal or a line, a FIFO or
+  /// a directory that another account could swap (see RootTrust), and its refusal noted where
+  /// it cannot be replaced.
   Resolved resolve(const std::string& path, const FileName& file, const WalkPolicy& policy);
   /// Throws the failure of an operation on `resolved` from its `error`: the file named as
   /// found, or as written where it has gone missing.
@@ -54,11 +43,8 @@ class PathWalker {
   /// only where the rule lets, and stands for itself where not. -1 and errno on failure.
   int statusIn(int directory, const char* name, struct stat& status) const;
   void readNamesOf(int directory) { names_.readAhead(directory); }
-  /// The current directory is now the one of `status`, `shown` from the start directory.
   void changedDirectory(const struct stat& status, std::string shown);
   const std::string& shownCurrent() const { return shownCurrent_; }
-  /// The file `name` of the current directory, as it stands on disk, from the start directory.
-  std::string pathInCurrent(std::string_view name) const;
 
  private:
   struct Walk;
@@ -69,15 +55,14 @@ class PathWalker {
   /// it is no link. Refuses a link that the rule forbids.
   bool followLink(Walk& walk);
   Resolved ending(Walk& walk, std::optional<struct stat> status, bool throughLink) const;
-  /// Whether the walker reads the links of the walk's directory itself, to judge them.
-  bool checksLinks(const Walk& walk) const;
+  /// Whether the walker reads the links of `directory` itself, to judge them.
+  bool checksLinks(const struct stat& directory) const;
   /// Throws the failure of the walk's last call, on its next name, from that call's `error`:
   /// the file is named as found when `found`, else as the user wrote it.
   [[noreturn]] void fail(const Walk& walk, int error, bool found = false) const;
   FileName writtenName(const Walk& walk) const;
   std::string failed(const Walk& walk) const;  // "<operation> <file as written>"
-  /// Whether a link or a FIFO of `user` counts in a directory of `status`: in a shared one
-  /// (sticky, and writable by its group or by all), only the run's own and the owner's do.
+  /// A link or a FIFO of `user` counts in a shared `directory` only as the run's or its owner's.
   bool trusts(const struct stat& directory, uid_t user) const;
 
   bool rootRule_;

@@ -1,11 +1,9 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 
 #include "base/host_path.h"
 #include "base/run_failure.h"
@@ -16,7 +14,6 @@
 #include "platform/posix/file_key.h"
 #include "platform/posix/linux_only.h"
 #include "platform/posix/replacement_file.h"
-#include "platform/posix/root_trust.h"
 #include "platform/posix/stop_signals.h"
 
 namespace tobulletin {
@@ -28,30 +25,40 @@ mode_t modeForNewFiles() {
   return 0666 & ~mask;
 }
 
-/// The status of the open directory `directory`.
+/// A single name in the current directory, as a player file's is: nothing to walk.
+bool isSingleName(std::string_view path) {
+  return !path.empty() && path != "." && path.find('/') == std::string_view::npos;
+}
+
+/// The status of the open `directory`; none for -1, a start directory the run then fails on.
 struct stat statusOf(int directory) {
-  struct stat status;
-  if (fstat(directory, &status) != 0)
+  struct stat status {};
+  if (directory >= 0 && fstat(directory, &status) != 0)
     failWithSystemError("cannot open", "the current directory", errno);
   return status;
 }
 
-/// The status of the start directory `start`; none where it could not be opened, which the
-/// run fails on.
-struct stat statusOfStart(const FileDescriptor& start) {
-  struct stat none {};
-  return start.valid() ? statusOf(start.get()) : none;
+/// Resolves `path` to a file to be replaced, which needs a last name to make its file under.
+Resolved resolveTarget(PathWalker& walker, const std::string& path, const FileName& file,
+                       NameLookup lookup, bool ownFile) {
+  if (path.empty() || path.back() == '/') {
+    const FileName named = file.written.empty() ? file.at(path) : file;
+    throw RunFailure("cannot create " + named.described() + ": its last name is empty");
+  }
+  return walker.resolve(path, file,
+                        {.operation = "cannot create",
+                         .lookup = lookup,
+                         .last = ownFile ? WalkPolicy::Last::ownFile : WalkPolicy::Last::written});
 }
 
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(std::optional<RootTrust> trust)
     : startDirectory_(open(".", linuxOnly::kDirectoryHandle)),
-      start_(statusOfStart(startDirectory_)),
-      rootRule_(geteuid() == 0),
+      start_(statusOf(startDirectory_.get())),
       trust_(std::move(trust)),
       staysRoot_(trust_ && trust_->owner() == 0),
-      walker_(rootRule_, start_, trust_ ? &*trust_ : nullptr),
+      walker_(geteuid() == 0, start_, trust_ ? &*trust_ : nullptr),
       newFileMode_(modeForNewFiles()) {
   if (!startDirectory_.valid()) failWithSystemError("cannot open", startDirectoryNamed(), errno);
   openFilesToSpare_ = filesToSpareBesideTheRunsOwn();
@@ -66,11 +73,9 @@ std::unique_ptr<SequentialFile> PosixFileSystem::openSequential(const std::strin
       {.operation = "cannot open", .last = own ? WalkPolicy::Last::kept : WalkPolicy::Last::read});
   if (!resolved.status) walker_.fail(resolved, ENOENT);
   // Never waits: a FIFO or a device keeps O_NONBLOCK, so a read that would block fails at once.
-  // The run's own file is never reached through a link.
-  const bool follows = resolved.throughLink && !own;
-  FileDescriptor fd(
-      openat(resolved.directory, resolved.name.c_str(),
-             O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follows ? 0 : O_NOFOLLOW)));
+  FileDescriptor fd(openat(
+      resolved.directory, resolved.name.c_str(),
+      O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (resolved.throughLink ? 0 : O_NOFOLLOW)));
   if (!fd.valid()) walker_.fail(resolved, errno);
   // What the board's file holds tells a run started as root where to write, so no other
   // account may change it or the way to it.
@@ -91,17 +96,16 @@ std::unique_ptr<PositionedFile> PosixFileSystem::openPositioned(const std::strin
   if (isSingleName(path)) {
     std::string used;
     FileDescriptor fd(walker_.openInCurrent(path, flags, used, file));
-    if (fd.valid()) return readAtOffsets(std::move(fd), file.at(walker_.pathInCurrent(used)));
+    if (fd.valid())
+      return readAtOffsets(std::move(fd), file.at(joinPath(walker_.shownCurrent(), used)));
     if (errno == ENOENT) return nullptr;
   }
   const Resolved resolved = walker_.resolve(path, file, {.operation = "cannot open"});
   if (!resolved.status) return nullptr;
   FileDescriptor fd(openat(resolved.directory, resolved.name.c_str(),
                            flags | (resolved.throughLink ? 0 : O_NOFOLLOW)));
-  if (!fd.valid()) {
-    if (errno == ENOENT) return nullptr;
-    walker_.fail(resolved, errno);
-  }
+  if (!fd.valid() && errno == ENOENT) return nullptr;
+  if (!fd.valid()) walker_.fail(resolved, errno);
   return readAtOffsets(std::move(fd), resolved.found);
 }
 
@@ -118,47 +122,21 @@ std::unique_ptr<PositionedFile> PosixFileSystem::readAtOffsets(FileDescriptor fd
   return positionedFile(std::move(fd), std::move(file));
 }
 
-std::unique_ptr<ReplacementFile> PosixFileSystem::replaceFile(const std::string& path,
-                                                              const FileName& file,
-                                                              NameLookup lookup) {
-  return replace(path, file, lookup, false);
-}
-
-std::unique_ptr<ReplacementFile> PosixFileSystem::replaceOwnFile(const std::string& path,
-                                                                 const FileName& file) {
-  return replace(path, file, NameLookup::anyLetterCase, true);
-}
-
-Resolved PosixFileSystem::resolveTarget(const std::string& path, const FileName& file,
-                                        NameLookup lookup, bool ownFile) {
-  // A replacement needs a last name to make its file under.
-  if (path.empty() || path.back() == '/') {
-    const FileName named = file.written.empty() ? file.at(path) : file;
-    throw RunFailure("cannot create " + named.described() + ": its last name is empty");
-  }
-  return walker_.resolve(path, file,
-                         {.operation = "cannot create",
-                          .lookup = lookup,
-                          .last = ownFile ? WalkPolicy::Last::ownFile : WalkPolicy::Last::written});
-}
-
 std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& path,
                                                           const FileName& file, NameLookup lookup,
                                                           bool ownFile) {
-  Resolved target = resolveTarget(path, file, lookup, ownFile);
+  Resolved target = resolveTarget(walker_, path, file, lookup, ownFile);
   if (!target.refusal.empty()) throw RunFailure(target.refusal);
   const std::optional<struct stat>& existing = target.status;
-  const std::string named = target.found.described();
-  mode_t mode = newFileMode_;
   // A device or a FIFO cannot be replaced by renaming, and must never be.
   if (existing && !S_ISREG(existing->st_mode) && !(ownFile && S_ISLNK(existing->st_mode)))
     return inPlaceFile(target.directory, target.name, *existing, target.throughLink, target.found);
+  const bool keepsOwner = existing && S_ISREG(existing->st_mode);
   // Only the permission bits: a set-id bit the old file's owner set must never come with a
   // file of the run's.
-  if (existing && S_ISREG(existing->st_mode)) mode = existing->st_mode & 0777;
-  const bool keepsOwner = existing && S_ISREG(existing->st_mode);
+  const mode_t mode = keepsOwner ? existing->st_mode & 0777 : newFileMode_;
   FileDescriptor directory(openat(target.directory, ".", linuxOnly::kDirectoryHandle));
-  if (!directory.valid()) failWithSystemError("cannot create", named, errno);
+  if (!directory.valid()) failWithSystemError("cannot create", target.found.described(), errno);
   // The board's lock has cleared the start directory of leftovers already.
   const bool beyondTheLock = keyOf(statusOf(directory.get())) != keyOf(start_);
   return createReplacement(std::move(directory), target.name, mode,
@@ -171,46 +149,42 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& pat
 
 FileIdentity PosixFileSystem::identifyReplacement(const std::string& path, const FileName& file,
                                                   NameLookup lookup) {
-  const Resolved target = resolveTarget(path, file, lookup, false);
-  FileIdentity identity;
-  identity.foundPath = target.found.onDisk();
-  identity.exists = target.status.has_value();
-  identity.name = target.name;
-  identity.directoryPath = target.directoryPath;
-  identity.cannotReplace = target.refusal;
+  const Resolved target = resolveTarget(walker_, path, file, lookup, false);
+  const std::optional<struct stat>& existing = target.status;
   struct stat directory;
   if (fstatat(target.directory, ".", &directory, 0) != 0)
     failWithSystemError("cannot create", target.found.described(), errno);
-  identity.directory = keyOf(directory);
-  if (identity.exists) identity.file = keyOf(*target.status);
   // A device or a FIFO is written in place; any other file is made anew in its directory.
-  identity.inPlace =
-      identity.exists && !S_ISREG(target.status->st_mode) && !S_ISDIR(target.status->st_mode);
-  const char* written = identity.inPlace ? target.name.c_str() : ".";
-  if (faccessat(target.directory, written, W_OK, AT_EACCESS) != 0) {
+  const bool inPlace = existing && !S_ISREG(existing->st_mode) && !S_ISDIR(existing->st_mode);
+  std::string cannotWrite;
+  if (faccessat(target.directory, inPlace ? target.name.c_str() : ".", W_OK, AT_EACCESS) != 0) {
     const int error = errno;
     // Worded as the run's own failure would word it, the directory absolute where it can be told.
     const std::string named = target.found.described();
-    std::string blamed = absolutePathOf(target.directory);
-    if (blamed.empty()) blamed = identity.directoryPath;
-    identity.cannotWrite = identity.inPlace
-                               ? pathFailure("cannot write", named, error)
-                               : pathFailure("cannot create", named, error,
-                                             {PathBlame::Kind::writingInDirectory, blamed, {}});
+    const std::string where = absolutePathOf(target.directory);
+    const std::string& blamed = where.empty() ? target.directoryPath : where;
+    cannotWrite = inPlace ? pathFailure("cannot write", named, error)
+                          : pathFailure("cannot create", named, error,
+                                        {PathBlame::Kind::writingInDirectory, blamed, {}});
   }
-  return identity;
+  return {.foundPath = target.found.onDisk(),
+          .exists = existing.has_value(),
+          .file = existing ? keyOf(*existing) : FileKey{},
+          .directory = keyOf(directory),
+          .name = target.name,
+          .directoryPath = target.directoryPath,
+          .inPlace = inPlace,
+          .cannotReplace = target.refusal,
+          .cannotWrite = std::move(cannotWrite)};
 }
 
 std::unique_ptr<LockedDirectory> PosixFileSystem::lockDirectoryOf(const std::string& path,
                                                                   const FileName& file,
                                                                   NameLookup lookup) {
   // The directory the replacement renames into, past any link.
-  return std::make_unique<DirectoryLock>(
-      walker_
-          .resolve(
-              path, file,
-              {.operation = "cannot create", .lookup = lookup, .last = WalkPolicy::Last::written})
-          .directory);
+  const WalkPolicy written{
+      .operation = "cannot create", .lookup = lookup, .last = WalkPolicy::Last::written};
+  return std::make_unique<DirectoryLock>(walker_.resolve(path, file, written).directory);
 }
 
 bool PosixFileSystem::removeFile(const std::string& path, const FileName& file,
@@ -230,17 +204,18 @@ void PosixFileSystem::changeDirectory(const std::string& path) {
     return walker_.changedDirectory(start_, "");
   }
   // A failure says where it looked, since a relative path depends on where the run started.
+  const bool relative = !path.starts_with('/');
   const std::string current = absolutePathOf(AT_FDCWD);
-  const std::string where = path.starts_with('/') ? path
-                                                  : joinPath(walker_.shownCurrent(), path) +
-                                                        " in " + (current.empty() ? "." : current);
-  const bool fromStart = walker_.shownCurrent().empty() && !path.starts_with('/');
+  const std::string where =
+      relative ? joinPath(walker_.shownCurrent(), path) + " in " + (current.empty() ? "." : current)
+               : path;
   const Resolved entered = walker_.resolve(
       path, FileName("directory", where),
       {.operation = "cannot enter",
        .last = WalkPolicy::Last::entered,
-       .after =
-           fromStart ? "; a run starts in the game's directory, or in the one named with -C" : ""});
+       .after = relative && walker_.shownCurrent().empty()
+                    ? "; a run starts in the game's directory, or in the one named with -C"
+                    : ""});
   if (fchdir(entered.directory) != 0) walker_.fail(entered, errno);
   // Where the run stays root, nothing it reads may be another account's to change.
   if (staysRoot_)
@@ -253,8 +228,7 @@ void PosixFileSystem::changeDirectory(const std::string& path) {
 void PosixFileSystem::readNamesAhead(const std::string& path) {
   // A hint only: what fails here fails again, and is named, where the run enters the directory.
   try {
-    if (const std::optional<FoundDirectory> found = openDirectory(path))
-      walker_.readNamesOf(found->fd.get());
+    if (const auto found = openDirectory(path)) walker_.readNamesOf(found->fd.get());
   } catch (const RunFailure&) {
   }
 }
@@ -290,22 +264,10 @@ std::optional<struct stat> PosixFileSystem::entryStatus(int directory, const std
   failWithSystemError("cannot look up", entry.described(), errno);
 }
 
-namespace {
-
-class PosixRemovalOnStop : public RemovalOnStop {
- public:
-  explicit PosixRemovalOnStop(const std::string& path) : guard_(AT_FDCWD, path) {}
-
- private:
-  FileRemovedOnStop guard_;
-};
-
-}  // namespace
-
 std::unique_ptr<RemovalOnStop> PosixFileSystem::removeOnStop(const std::string& path) {
   // Relative to the directory that is current when the stop comes, which is the one the file
   // was made in for as long as the guard lives.
-  return std::make_unique<PosixRemovalOnStop>(path);
+  return std::make_unique<FileRemovedOnStop>(AT_FDCWD, path);
 }
 
 }  // namespace tobulletin

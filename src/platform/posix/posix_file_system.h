@@ -1,11 +1,9 @@
 #pragma once
 
 #include <sys/stat.h>
-#include <sys/types.h>
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/files/file_system.h"
@@ -22,15 +20,12 @@ struct FoundDirectory {
   std::string path;   // as it stands on disk, from the start directory
 };
 
-/// The file system of the machine, every path walked by a PathWalker. When the run's effective
-/// user is root, a symbolic link on any path is followed only when root owns it; for other
-/// users, links are followed as the system follows them. A run started as root, whether it
-/// stays root or works as the board's owner, reads the configuration (openSequential) only
-/// where its RootTrust holds for it and the way to it.
+/// The file system of the machine, every path walked by a PathWalker. A run started as root,
+/// whether it stays root or works as the board's owner, reads the configuration (openSequential)
+/// only where its RootTrust holds for it and the way to it.
 class PosixFileSystem : public FileSystem {
  public:
-  /// Keeps the current directory open as the start directory; `trust` is that of a run started
-  /// as root.
+  /// Keeps the current directory open as the start directory; `trust`, of a run started as root.
   explicit PosixFileSystem(std::optional<RootTrust> trust = std::nullopt);
 
   std::unique_ptr<SequentialFile> openSequential(const std::string& path, const FileName& file,
@@ -38,22 +33,22 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<PositionedFile> openPositioned(const std::string& path,
                                                  const FileName& file) override;
   std::unique_ptr<ReplacementFile> replaceFile(const std::string& path, const FileName& file,
-                                               NameLookup lookup) override;
+                                               NameLookup lookup) override {
+    return replace(path, file, lookup, false);
+  }
   FileIdentity identifyReplacement(const std::string& path, const FileName& file,
                                    NameLookup lookup) override;
   std::unique_ptr<LockedDirectory> lockDirectoryOf(const std::string& path, const FileName& file,
                                                    NameLookup lookup) override;
   bool removeFile(const std::string& path, const FileName& file, MissingFile missing) override;
   std::unique_ptr<RemovalOnStop> removeOnStop(const std::string& path) override;
-  /// A failure names the directory it looked in.
   void changeDirectory(const std::string& path) override;
   void readNamesAhead(const std::string& path) override;
   std::vector<std::string> directoryNames(const std::string& path) override;
 
   // What the listing helper's lister (posix_directory_lister.h) uses.
-  /// The directory `path`, walked as every path is: under the root rule a link on its way that
-  /// root does not own is refused. Nothing when it, or a directory on its way, is missing or no
-  /// directory.
+  /// The directory `path`, walked as every path is; nothing when it, or a directory on its way,
+  /// is missing or no directory.
   std::optional<FoundDirectory> openDirectory(const std::string& path);
   /// What stat tells of the entry `name` of the open directory `directory`, following a link
   /// there by the same rule; nothing when it or its target has gone. Throws RunFailure, naming
@@ -62,23 +57,17 @@ class PosixFileSystem : public FileSystem {
                                          const FileName& entry) const;
   /// Replaces `path` with a file of the run's own that lives a moment (the listing): a symbolic
   /// link there is replaced by name, never followed, and commit does not wait for the disk.
-  std::unique_ptr<ReplacementFile> replaceOwnFile(const std::string& path, const FileName& file);
+  std::unique_ptr<ReplacementFile> replaceOwnFile(const std::string& path, const FileName& file) {
+    return replace(path, file, NameLookup::anyLetterCase, true);
+  }
 
  private:
-  /// The file `fd` to read at offsets; refuses, in a run that stays root, one that another
-  /// account could have linked in.
   std::unique_ptr<PositionedFile> readAtOffsets(FileDescriptor fd, FileName file);
-  /// Replaces the file `path` resolves to; the run's own file (`ownFile`) is replaced by name,
-  /// a link there never followed.
   std::unique_ptr<ReplacementFile> replace(const std::string& path, const FileName& file,
                                            NameLookup lookup, bool ownFile);
-  /// Resolves `path` to a file to be replaced: failOnEmptyLastName, then the walk.
-  Resolved resolveTarget(const std::string& path, const FileName& file, NameLookup lookup,
-                         bool ownFile);
 
   FileDescriptor startDirectory_;
-  struct stat start_;  // of the start directory
-  bool rootRule_;      // the run's effective user is root
+  struct stat start_;
   std::optional<RootTrust> trust_;
   bool staysRoot_;  // a run started as root on root's own board
   PathWalker walker_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_system.h"
 #include "platform/stops/stops.h"
 
 namespace tobulletin {
@@ -41,10 +42,10 @@ class StopsNoted {
 /// Has a stop remove `name` in the open `directory` (or AT_FDCWD) while the guard lives; the
 /// directory must stay open as long. Any number of guards may live at once, with names of any
 /// length: each is a link of a list that the handler walks.
-class FileRemovedOnStop {
+class FileRemovedOnStop : public RemovalOnStop {
  public:
   FileRemovedOnStop(int directory, std::string_view name);
-  ~FileRemovedOnStop();
+  ~FileRemovedOnStop() override;
   FileRemovedOnStop(const FileRemovedOnStop&) = delete;
   FileRemovedOnStop& operator=(const FileRemovedOnStop&) = delete;
 

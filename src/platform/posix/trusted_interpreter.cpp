@@ -1,7 +1,6 @@
 #include "platform/posix/trusted_interpreter.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +8,6 @@
 #include <cerrno>
 #include <deque>
 #include <optional>
-#include <vector>
 
 #include "base/host_path.h"
 #include "base/run_failure.h"
@@ -48,15 +46,6 @@ std::deque<std::string> namesOf(const std::string& path) {
       std::string(kWithoutComspec));
 }
 
-/// The target of the link open as `link`, read from the link itself, so that it is the target
-/// of the link that was checked.
-std::string targetOf(int link, const InterpreterProgram& program) {
-  std::vector<char> buffer(PATH_MAX);
-  const ssize_t length = readlinkat(link, "", buffer.data(), buffer.size());
-  if (length < 0) program.failToStart(errno);
-  return {buffer.data(), static_cast<std::size_t>(length)};
-}
-
 FileDescriptor openRoot(const InterpreterProgram& program) {
   FileDescriptor root(open("/", linuxOnly::kDirectoryHandle));
   if (!root.valid()) program.failToStart(errno);
@@ -90,10 +79,11 @@ std::string trustedInterpreterPath(const std::string& named, const RootTrust& tr
     }
     if (isLink) {
       if (++links > kMostLinks) program.failToStart(ELOOP);
-      const std::string target = targetOf(entry.get(), program);
-      const std::deque<std::string> targetNames = namesOf(target);
+      const std::optional<std::string> target = linuxOnly::linkTarget(entry.get());
+      if (!target) program.failToStart(errno);
+      const std::deque<std::string> targetNames = namesOf(*target);
       names.insert(names.begin(), targetNames.begin(), targetNames.end());
-      if (target.starts_with('/')) {
+      if (target->starts_with('/')) {
         directory = openRoot(program);
         walked = "/";
       }
