@@ -18,11 +18,12 @@ void PlayerFilesAhead::readNext() {
   if (ring_.empty()) {
     const std::unique_ptr<PositionedFile> file = openPlayerFile(files_, player);
     if (!file) return readPlayerRecord(RecordPrefix(), "", player);
-    return read(*file, player);
+    readRecord(*file, player, false);
+    return;
   }
   Opened& slot = ring_[(turn - 1) % ring_.size()];
   if (slot.failure) std::rethrow_exception(slot.failure);
-  if (slot.file) read(*slot.file, player);
+  if (slot.file) readRecord(*slot.file, player, false);
   if (const std::size_t ahead = turn + ring_.size(); ahead <= table_.playerCount()) {
     open(ahead, slot);
   } else {
@@ -37,7 +38,7 @@ void PlayerFilesAhead::open(std::size_t player, Opened& slot) {
   try {
     std::unique_ptr<PositionedFile> file = openPlayerFile(files_, opened);
     if (!file) return readPlayerRecord(RecordPrefix(), "", opened);
-    if (readIfInMemory(*file, opened)) return;
+    if (readRecord(*file, opened, true)) return;
     file->fetchAhead(0, RecordPrefix::kLength);
     slot.file = std::move(file);
   } catch (...) {
@@ -45,20 +46,15 @@ void PlayerFilesAhead::open(std::size_t player, Opened& slot) {
   }
 }
 
-bool PlayerFilesAhead::readIfInMemory(PositionedFile& file, Player& player) {
+bool PlayerFilesAhead::readRecord(PositionedFile& file, Player& player, bool onlyFromMemory) {
   try {
-    if (!record_.readFromMemory(file)) return false;
+    if (onlyFromMemory) {
+      if (!record_.readFromMemory(file)) return false;
+    } else {
+      record_.readFrom(file);
+    }
     readPlayerRecord(record_, file.path(), player);
     return true;
-  } catch (const RunFailure& failure) {
-    throw unreadablePlayerFile(failure, player);
-  }
-}
-
-void PlayerFilesAhead::read(PositionedFile& file, Player& player) {
-  try {
-    record_.readFrom(file);
-    readPlayerRecord(record_, file.path(), player);
   } catch (const RunFailure& failure) {
     throw unreadablePlayerFile(failure, player);
   }

@@ -39,9 +39,9 @@ class PlayerFilesAhead {
   /// Opens the player's file into `slot`, in place of what it held, and reads its record if
   /// it is in memory.
   void open(std::size_t player, Opened& slot);
-  /// Reads the player's record from its open file, if it is in memory; false when it is not.
-  bool readIfInMemory(PositionedFile& file, Player& player);
-  void read(PositionedFile& file, Player& player);
+  /// Reads the player's record from its open file; `onlyFromMemory`, only if it is in memory,
+  /// false when it is not. A failure names the player's file with the way past it.
+  bool readRecord(PositionedFile& file, Player& player, bool onlyFromMemory);
 
   FileSystem& files_;
   PlayerTable& table_;

@@ -7,10 +7,10 @@
 namespace tobulletin {
 
 void Utf8PreviewChannel::emit(std::string_view bytes) {
-  if (lineEnd_ == LineEnd::asWritten) return console_.write(cp437ToUtf8(bytes));
-  std::string lines(bytes);
-  std::erase(lines, '\r');
-  console_.write(cp437ToUtf8(lines));
+  // The code page leaves CR as it is, so it can be dropped from the converted text.
+  std::string text = cp437ToUtf8(bytes);
+  if (lineEnd_ == LineEnd::lineFeed) std::erase(text, '\r');
+  console_.write(text);
 }
 
 }  // namespace tobulletin

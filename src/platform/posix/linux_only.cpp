@@ -19,19 +19,28 @@
 
 namespace tobulletin::linuxOnly {
 
-std::optional<std::string> procSelfLink(std::string_view entry) {
-  const std::string link = "/proc/self/" + std::string(entry);
+namespace {
+
+/// What the link `name` in `directory` leads to; nothing when it cannot be read, or is longer
+/// than a path may be.
+std::optional<std::string> readLinkAt(int directory, const char* name) {
   std::vector<char> buffer(PATH_MAX);
-  const ssize_t length = readlink(link.c_str(), buffer.data(), buffer.size());
-  if (length <= 0 || buffer[0] != '/') return std::nullopt;
+  const ssize_t length = readlinkat(directory, name, buffer.data(), buffer.size());
+  if (length < 0 || static_cast<std::size_t>(length) == buffer.size()) return std::nullopt;
   return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
+}  // namespace
+
+std::optional<std::string> procSelfLink(std::string_view entry) {
+  const std::string link = "/proc/self/" + std::string(entry);
+  const std::optional<std::string> target = readLinkAt(AT_FDCWD, link.c_str());
+  if (!target || target->empty() || target->front() != '/') return std::nullopt;
+  return target;
+}
+
 std::optional<std::string> linkTarget(int link) {
-  std::vector<char> buffer(PATH_MAX);
-  const ssize_t length = readlinkat(link, "", buffer.data(), buffer.size());
-  if (length < 0) return std::nullopt;
-  return std::string(buffer.data(), static_cast<std::size_t>(length));
+  return readLinkAt(link, "");
 }
 
 bool isInProc(int directory) {

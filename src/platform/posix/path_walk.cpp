@@ -167,7 +167,7 @@ Resolved PathWalker::ending(Walk& walk, std::optional<struct stat> status, bool 
 }
 
 bool PathWalker::enter(Walk& walk) {
-  const WalkName name = walk.pending.front();
+  const WalkName& name = walk.pending.front();  // used only while it stands there
   const bool checks = checksLinks(walk.status);
   int fd = onNextName(walk, {.flags = linuxOnly::kDirectoryHandle | (checks ? O_NOFOLLOW : 0)});
   if (fd < 0 && checks && (errno == ENOTDIR || errno == ELOOP)) {

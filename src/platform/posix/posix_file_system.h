@@ -20,7 +20,8 @@ struct FoundDirectory {
   std::string path;   // as it stands on disk, from the start directory
 };
 
-/// The file system of the machine, every path walked by a PathWalker. A run started as root,
+/// The file system of the machine, every path walked by a PathWalker but a player file's single
+/// name in the current directory, which opens in one call. A run started as root,
 /// whether it stays root or works as the board's owner, reads the configuration (openSequential)
 /// only where its RootTrust holds for it and the way to it.
 class PosixFileSystem : public FileSystem {
