@@ -1,7 +1,6 @@
 #include "platform/posix/lock_holders.h"
 
 #include <sys/sysmacros.h>
-#include <sys/types.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,8 +31,8 @@ std::optional<std::string> readText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-/// The pid of the process that holds the flock a /proc/locks line describes, when it is a lock
-/// held (not one waited for) on the file of `device` and `inode`.
+}  // namespace
+
 std::optional<pid_t> flockHolderOf(const std::string& line, dev_t device, ino_t inode) {
   std::istringstream words(line);
   std::string number, kind, advisory, access, file;
@@ -46,8 +45,6 @@ std::optional<pid_t> flockHolderOf(const std::string& line, dev_t device, ino_t 
   if (makedev(major, minor) != device || node != inode || pid <= 0) return std::nullopt;
   return static_cast<pid_t>(pid);
 }
-
-}  // namespace
 
 bool statusMayWrite(std::string_view status, const struct stat& directory) {
   const std::vector<unsigned long> users = numbersOf(status, "Uid:");

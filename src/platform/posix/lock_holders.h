@@ -1,7 +1,10 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tobulletin {
@@ -11,6 +14,10 @@ namespace tobulletin {
 /// owner by the owner's bits; a member of its group, as the effective or a supplementary group,
 /// by the group's; anyone else by the others'.
 bool statusMayWrite(std::string_view status, const struct stat& directory);
+
+/// The pid of the process that holds the flock a /proc/locks line describes, when it is a lock
+/// held (not one waited for) on the file of `device` and `inode`.
+std::optional<pid_t> flockHolderOf(const std::string& line, dev_t device, ino_t inode);
 
 /// Whether a process that may write the directory `directory` holds a flock on it, as
 /// /proc/locks tells. A process that is gone, or that this system does not show, holds none;

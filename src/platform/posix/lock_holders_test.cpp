@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/posix/file_descriptor.h"
@@ -18,6 +20,23 @@ std::string statusOf(int user, int group, const std::string& groups = "") {
   const std::string g = std::to_string(group);
   return "Name:\tflock\nUid:\t" + u + "\t" + u + "\t" + u + "\t" + u + "\nGid:\t" + g + "\t" + g +
          "\t" + g + "\t" + g + "\nGroups:\t" + groups + "\n";
+}
+
+TEST(LockHolders, AFlockIsHeldOnlyByTheHolderOfTheFileOnItsLine) {
+  const dev_t device = makedev(0x08, 0x1f);  // /proc/locks writes major and minor in hex
+  const struct {
+    const char* line;
+    std::optional<pid_t> holder;
+  } cases[] = {
+      {"1: FLOCK  ADVISORY  WRITE 4242 08:1f:1234 0 EOF", 4242},
+      {"1: FLOCK  ADVISORY  WRITE 4242 08:1f:1235 0 EOF", std::nullopt},     // another inode
+      {"1: FLOCK  ADVISORY  WRITE 4242 08:01:1234 0 EOF", std::nullopt},     // another device
+      {"1: POSIX  ADVISORY  WRITE 4242 08:1f:1234 0 EOF", std::nullopt},     // no flock
+      {"1: -> FLOCK  ADVISORY  WRITE 4243 08:1f:1234 0 EOF", std::nullopt},  // waits for it
+      {"1: FLOCK  ADVISORY  WRITE -1 08:1f:1234 0 EOF", std::nullopt},       // no process
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(flockHolderOf(c.line, device, 1234), c.holder) << c.line;
 }
 
 TEST(LockHolders, AHolderMayWriteTheDirectoryByTheBitsThatApplyToIt) {
