@@ -7,6 +7,7 @@
 #include "base/ascii_case.h"
 #include "base/host_path.h"
 #include "base/run_failure.h"
+#include "platform/files/host_names.h"
 
 namespace tobulletin {
 namespace {
@@ -35,10 +36,10 @@ bool hasDriveLetter(std::string_view path) {
   return path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == ':';
 }
 
-bool hasDriveMapping(std::string_view path, const std::vector<DriveMapping>& drives) {
-  return hasDriveLetter(path) &&
-         std::any_of(drives.begin(), drives.end(),
-                     [&](const DriveMapping& d) { return d.letter == asciiUpper(path[0]); });
+bool hasUnmappedDrive(std::string_view path, const std::vector<DriveMapping>& drives) {
+  return hasDriveLetter(path) && !kDriveLettersAreTheHosts &&
+         std::none_of(drives.begin(), drives.end(),
+                      [&](const DriveMapping& d) { return d.letter == asciiUpper(path[0]); });
 }
 
 std::string unmappedDrive(const FileName& file) {
@@ -53,7 +54,10 @@ std::string drivePath(const std::string& path, const std::vector<DriveMapping>& 
   const char letter = asciiUpper(path[0]);
   const auto mapping = std::find_if(drives.rbegin(), drives.rend(),
                                     [&](const DriveMapping& d) { return d.letter == letter; });
-  if (mapping == drives.rend()) throw RunFailure(unmappedDrive(FileName(kind, path)));
+  if (mapping == drives.rend()) {
+    if (kDriveLettersAreTheHosts) return hostPath(path);
+    throw RunFailure(unmappedDrive(FileName(kind, path)));
+  }
   // "C:TOPTEN.ANS", relative to the drive's current directory, is taken from its top as well.
   const std::string rest = withinDrive(hostPath(path.substr(2)));
   std::string directory = mapping->directory;
@@ -64,7 +68,9 @@ std::string drivePath(const std::string& path, const std::vector<DriveMapping>& 
 
 FileName drivePathName(std::string_view kind, const std::string& path,
                        const std::string& hostPath) {
-  return {kind, path, hasDriveLetter(path) ? hostPath : std::string()};
+  // A drive of the host's own is where the path says: nothing to show beside it.
+  const bool mapped = hasDriveLetter(path) && hostPath != tobulletin::hostPath(path);
+  return {kind, path, mapped ? hostPath : std::string()};
 }
 
 }  // namespace tobulletin

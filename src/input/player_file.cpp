@@ -4,6 +4,7 @@
 
 #include "base/ascii_case.h"
 #include "base/dos_name.h"
+#include "platform/files/host_names.h"
 
 namespace tobulletin {
 namespace {
@@ -13,7 +14,7 @@ constexpr std::string_view kPlayerKind = "player file";
 }  // namespace
 
 std::unique_ptr<PositionedFile> openPlayerFile(FileSystem& files, const Player& player) {
-  std::string name = asciiUpper(player.fileStem.view());
+  std::string name = hostNameOf(asciiUpper(player.fileStem.view()));
   name += ".DAT";
   return files.openPositioned(name, kPlayerKind);
 }

@@ -81,6 +81,10 @@ int RunPlatform::exitStatus(int status) const {
   return parts_->monitored ? parts_->monitored->exitStatus(status) : status;
 }
 
+std::vector<std::string> programArguments(int argc, char** argv) {
+  return {argv + 1, argv + argc};
+}
+
 void prepareListingHelper(const char* program) {
   failWritesOverTheSizeLimit();
   stopCleanlyOnTermination(program);

@@ -60,6 +60,10 @@ class RunPlatform {
   std::unique_ptr<Parts> parts_;
 };
 
+/// The program's arguments after its name, as the sysop gave them. On Windows they are read
+/// from the UTF-16 command line into UTF-8, so that a path may hold any character at all.
+std::vector<std::string> programArguments(int argc, char** argv);
+
 /// Makes the listing helper's process ready: a stop ends it as it ends a run, naming
 /// `program`, and it ends with the tobulletin that started it.
 void prepareListingHelper(const char* program);

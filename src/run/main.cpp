@@ -76,7 +76,7 @@ tobulletin::ProcessStart processStartOf(const tobulletin::Options& options) {
 /// process is ready; an allocation that fails before then throws.
 int runProgram(int argc, char** argv, tobulletin::RunPlatform& platform) {
   using namespace tobulletin;
-  const ParsedCommandLine line = parseCommandLine({argv + 1, argv + argc});
+  const ParsedCommandLine line = parseCommandLine(programArguments(argc, argv));
   if (!line.options) {
     // Empty only when getopt_long's message could not be taken in, and it has told it itself.
     if (!line.usageError.empty()) platform.console().diagnose(causeLine(line.usageError));

@@ -197,7 +197,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     const auto named = options.editions.find(edition.edition);
     if (named == options.editions.end()) continue;
     const std::string& path = named->second;
-    if (hasDriveLetter(path) && !hasDriveMapping(path, options.drives))
+    if (hasUnmappedDrive(path, options.drives))
       return {std::nullopt, "the " + unmappedDrive(FileName(edition.kind, path))};
   }
   for (int i = optind; i < argc; ++i) {

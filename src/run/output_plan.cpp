@@ -3,17 +3,26 @@
 #include "base/ascii_case.h"
 #include "base/run_failure.h"
 #include "input/configuration.h"
+#include "platform/files/host_names.h"
 
 namespace tobulletin {
 namespace {
 
 using Kind = PlannedOutput::Kind;
 
-PlannedOutput bulletin(Kind kind, std::string_view kindName, const std::string& written,
-                       const std::vector<DriveMapping>& drives) {
-  const std::string hostPath = drivePath(written, drives, kindName);
+/// `written` is the board's path, or, for an edition, the sysop's: `hostWritten` as the host
+/// names it.
+PlannedOutput onDrive(Kind kind, std::string_view kindName, const std::string& written,
+                      const std::string& hostWritten, const std::vector<DriveMapping>& drives) {
+  const std::string hostPath = drivePath(hostWritten, drives, kindName);
   return {
       kind, drivePathName(kindName, written, hostPath), hostPath, NameLookup::anyLetterCase, {}};
+}
+
+/// A bulletin's path is the board's, in its code page.
+PlannedOutput bulletin(Kind kind, std::string_view kindName, const std::string& written,
+                       const std::vector<DriveMapping>& drives) {
+  return onDrive(kind, kindName, written, hostNameOf(written), drives);
 }
 
 /// An edition's path is the host's as given, unless it is on a drive letter of the board's.
@@ -21,7 +30,7 @@ PlannedOutput edition(const EditionOption& option, const std::string& path,
                       const std::vector<DriveMapping>& drives) {
   PlannedOutput output =
       hasDriveLetter(path)
-          ? bulletin(Kind::edition, option.kind, path, drives)
+          ? onDrive(Kind::edition, option.kind, path, path, drives)
           : PlannedOutput{Kind::edition, {option.kind, path}, path, NameLookup::asWritten, {}};
   output.edition = option.edition;
   return output;

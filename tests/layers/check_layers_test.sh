@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plants one #include in a copy of the tree and runs the layering check on the copy: an include
-# that runs down the layers passes, one that runs up or across, one of the POSIX implementation
-# from outside it and the factory, or a POSIX header outside it, fails and names the planted line.
+# that runs down the layers passes, one that runs up or across, one of the POSIX or Windows
+# implementation from outside it (and, for POSIX, the factory), or a system header outside it,
+# fails and names the planted line.
 set -euo pipefail
 source_dir=$1
 copy=$(mktemp -d)
@@ -37,6 +38,12 @@ cases=(
   "src/platform/platform_factory.cpp|#include <poll.h>|1"
   "src/platform/posix/planted.cpp|#include <sys/stat.h>|0"
   "src/run/planted.cpp|#include <csignal>|0"
+  "src/run/planted.cpp|#include <windows.h>|1"
+  "src/platform/posix/planted.cpp|#include <Windows.h>|1"
+  "src/platform/windows/planted.cpp|#include <windows.h>|0"
+  "src/platform/windows/planted.cpp|#include <fcntl.h>|0"
+  "src/platform/platform_factory.cpp|#include \"platform/windows/windows_console.h\"|1"
+  "src/platform/windows/planted.cpp|#include \"platform/windows/windows_console.h\"|0"
 )
 
 failures=0

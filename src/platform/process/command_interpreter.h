@@ -8,8 +8,13 @@
 namespace tobulletin {
 
 /// How every cause about the board's own interpreter ends: the way past it.
+#ifdef _WIN32
+inline constexpr std::string_view kWithoutComspec =
+    "; without COMSPEC, the run uses %SystemRoot%\\System32\\cmd.exe";
+#else
 inline constexpr std::string_view kWithoutComspec =
     "; without COMSPEC, the run uses its own listing helper";
+#endif
 
 /// The program that makes the listing, and how far its end can be trusted.
 struct InterpreterProgram {

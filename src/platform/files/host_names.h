@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/cp437.h"
+
+namespace tobulletin {
+
+// How the host's file system takes the names the board writes.
+
+#ifdef _WIN32
+/// A drive letter that no --drive option maps is the machine's own drive: C:\BBS is C:\BBS.
+inline constexpr bool kDriveLettersAreTheHosts = true;
+/// The board's names are in code page 437, and the run's paths in UTF-8, which the platform
+/// turns into the UTF-16 that Windows names files in: never through the ANSI code page, which
+/// would turn a name into another on a machine set up for another language.
+inline std::string hostNameOf(std::string_view boardName) {
+  return cp437ToUtf8(boardName);
+}
+#else
+/// A POSIX system has no drive letters: each one the board writes needs its --drive.
+inline constexpr bool kDriveLettersAreTheHosts = false;
+/// A POSIX name is its bytes, so the board's are taken as they are.
+inline std::string hostNameOf(std::string_view boardName) {
+  return std::string(boardName);
+}
+#endif
+
+}  // namespace tobulletin
