@@ -1,9 +1,10 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
+#ifdef _WIN32
 #include "base/cp437.h"
+#endif
 
 namespace tobulletin {
 
@@ -15,15 +16,15 @@ inline constexpr bool kDriveLettersAreTheHosts = true;
 /// The board's names are in code page 437, and the run's paths in UTF-8, which the platform
 /// turns into the UTF-16 that Windows names files in: never through the ANSI code page, which
 /// would turn a name into another on a machine set up for another language.
-inline std::string hostNameOf(std::string_view boardName) {
+inline std::string hostNameOf(std::string boardName) {
   return cp437ToUtf8(boardName);
 }
 #else
 /// A POSIX system has no drive letters: each one the board writes needs its --drive.
 inline constexpr bool kDriveLettersAreTheHosts = false;
 /// A POSIX name is its bytes, so the board's are taken as they are.
-inline std::string hostNameOf(std::string_view boardName) {
-  return std::string(boardName);
+inline std::string hostNameOf(std::string boardName) {
+  return boardName;
 }
 #endif
 
