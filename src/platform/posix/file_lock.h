@@ -5,7 +5,8 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
-#include <string_view>
+
+#include "platform/files/lock_wait.h"
 
 namespace tobulletin {
 
@@ -21,22 +22,8 @@ inline bool takeFileLock(int fd, int operation) {
   return locked == 0 || errno == ENOLCK || errno == EOPNOTSUPP || errno == EBADF;
 }
 
-/// How long a run waits for another run's lock before it gives up.
-inline constexpr std::chrono::milliseconds kLockPatience = std::chrono::seconds(60);
-
-/// What a wait for a lock says.
-struct LockWords {
-  std::string_view named;    // the lock, as a failure to take it names it
-  std::string_view waiting;  // the line on standard error while the run waits
-  std::string_view holder;   // who holds it, as the cause of a wait that ran out begins
-};
-
-/// Takes an exclusive flock on `fd`, waiting for another run to let go for at most `patience`
-/// and saying once on standard error that it waits. True once the lock is held; false, before
-/// any word of a wait, when a try fails and `passOver` answers that the lock is not worth
-/// waiting for, and the run goes on without it. Throws RunFailure "<holder> after N seconds; it
-/// may be stuck, or still at work" when the wait runs out, and one naming the lock when it
-/// cannot be tried.
+/// Takes an exclusive flock on `fd` as waitForTurn waits (see platform/files/lock_wait.h); one
+/// that cannot be tried throws a RunFailure naming the lock.
 bool waitForLock(int fd, std::chrono::milliseconds patience, const LockWords& words,
                  const std::function<bool()>& passOver = {});
 

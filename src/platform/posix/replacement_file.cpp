@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <optional>
@@ -25,15 +24,6 @@
 
 namespace tobulletin {
 namespace {
-
-constexpr std::string_view kPrefix = ".tobulletin.";
-constexpr std::size_t kRandomLength = 6;
-constexpr std::string_view kAlphabet =
-    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-
-bool inAlphabet(char c) {
-  return kAlphabet.find(c) != std::string_view::npos;
-}
 
 /// Whether `name` in `directory` is still the file open as `fd`.
 bool nameLeadsTo(int directory, const char* name, int fd) {
@@ -208,21 +198,13 @@ std::unique_ptr<ReplacementFile> createReplacement(FileDescriptor directory, std
 }
 
 std::string newTemporaryName() {
-  std::array<unsigned char, kRandomLength> random{};
+  std::array<unsigned char, kTemporaryRandomLength> random{};
   if (getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) {
     // Without the kernel's randomness a weaker source still gives names that rarely collide,
     // and a collision only costs another try.
     for (unsigned char& byte : random) byte = static_cast<unsigned char>(::random());
   }
-  std::string name(kPrefix);
-  for (const unsigned char byte : random) name += kAlphabet[byte % kAlphabet.size()];
-  return name;
-}
-
-bool isTemporaryName(std::string_view name) {
-  if (!name.starts_with(kPrefix) || name.size() != kPrefix.size() + kRandomLength) return false;
-  name.remove_prefix(kPrefix.size());
-  return std::all_of(name.begin(), name.end(), inAlphabet);
+  return temporaryNameFrom(random);
 }
 
 void holdInUse(int fd) {

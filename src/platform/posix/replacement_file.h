@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/file_name.h"
+#include "base/temporary_name.h"
 #include "platform/files/file_system.h"
 #include "platform/posix/file_descriptor.h"
 
@@ -42,13 +43,9 @@ std::unique_ptr<ReplacementFile> createReplacement(FileDescriptor directory, std
 
 // Its temporary names, and what marks one as in use.
 
-/// A fresh name for a file that is about to replace another: short, so that a target of the
-/// longest name the file system takes can still be replaced, and of one fixed pattern, so that
-/// a later run knows what an earlier one left.
+/// A fresh name for a file that is about to replace another (see base/temporary_name.h), which
+/// isTemporaryName knows.
 std::string newTemporaryName();
-
-/// True for names that newTemporaryName gives.
-bool isTemporaryName(std::string_view name);
 
 /// Marks the temporary open as `fd` as in use, for as long as any descriptor of it stays open,
 /// so that no clean-up removes it: an exclusive flock, taken before the file has a name where
