@@ -115,6 +115,10 @@ std::unique_ptr<ReplacementFile> WindowsFileSystem::replaceFile(const std::strin
   const DWORD attributes = GetFileAttributesW(longPathOf(target.full).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     throw RunFailure("cannot create " + target.found.described() + ": it is a directory");
+  // The board's lock has cleared the start directory of leftovers already; an output directory
+  // elsewhere is cleared here, under its own lock.
+  if (shownFrom(resolver_.start(), target.directory) != ".")
+    removeAbandonedTemporaries(target.directory);
   return createReplacement(target.directory, target.full, target.found, holderPatience_);
 }
 

@@ -123,5 +123,22 @@ TEST_F(WindowsFileSystemTest, AReadOnlyBulletinIsNamedAsReadOnly) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
+TEST_F(WindowsFileSystemTest, AnOutputDirectoryBeyondTheStartIsClearedOfWhatKilledRunsLeft) {
+  put("gfiles/.tobulletin.Q1w2E3", "left by a killed run");
+  put(".tobulletin.R4t5Y6", "the board's lock clears this one");
+  WindowsFileSystem files;
+  const auto lock =
+      files.lockDirectoryOf("GFILES/TOPTEN.ANS", "colour bulletin", NameLookup::anyLetterCase);
+  auto bulletin =
+      files.replaceFile("GFILES/TOPTEN.ANS", "colour bulletin", NameLookup::anyLetterCase);
+  bulletin->write("new");
+  bulletin->commit();
+  EXPECT_FALSE(fs::exists("gfiles/.tobulletin.Q1w2E3"));
+  EXPECT_TRUE(fs::exists(".tobulletin.R4t5Y6"));
+  EXPECT_EQ(
+      readAll(*files.openSequential("gfiles/topten.ans", "colour bulletin", FileOrigin::board)),
+      "new");
+}
+
 }  // namespace
 }  // namespace tobulletin
