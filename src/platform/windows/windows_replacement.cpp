@@ -24,6 +24,9 @@ namespace {
 
 constexpr int kAttempts = 100;
 constexpr std::chrono::milliseconds kRetryStep{100};
+/// What a new bulletin takes over from the old: not read-only, which no replacement gets past.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 std::wstring newTemporaryName() {
   std::array<unsigned char, kTemporaryRandomLength> random{};
@@ -113,14 +116,18 @@ class WindowsReplacementFile : public ReplacementFile {
   DWORD putInPlace() {
     const std::wstring temporary = longPathOf(temporary_);
     const std::wstring target = longPathOf(target_);
-    if (!exists(target_)) {
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
       if (MoveFileExW(temporary.c_str(), target.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
       return GetLastError();
     }
-    // The old file goes under a temporary name of its own, which the sweep knows, and keeps
-    // its attributes on the new one.
+    // The new file shows as the old one did (hidden, say, from a file list). ReplaceFileW
+    // carries the attributes over itself, but Wine's does not.
+    const DWORD kept = attributes & kKeptAttributes;
+    SetFileAttributesW(temporary.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
+    // The old file goes under a temporary name of its own, which the sweep knows.
     const std::wstring backup = longPathOf(joinNative(directory_, newTemporaryName()));
     if (ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(),
                      REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,

@@ -138,6 +138,15 @@ TEST_F(WindowsReplacementTest, ABulletinHeldOpenSharedForDeletionIsReplacedUnder
   EXPECT_EQ(namesHere(), 1u);
 }
 
+TEST_F(WindowsReplacementTest, TheNewBulletinKeepsTheAttributesOfTheOld) {
+  ASSERT_TRUE(SetFileAttributesW(L"TOPTEN.ANS", FILE_ATTRIBUTE_HIDDEN));
+  auto bulletin = replacement();
+  bulletin->write("new bulletin");
+  bulletin->commit();
+  EXPECT_EQ(contentsOf("TOPTEN.ANS"), "new bulletin");
+  EXPECT_TRUE(GetFileAttributesW(L"TOPTEN.ANS") & FILE_ATTRIBUTE_HIDDEN);
+}
+
 TEST_F(WindowsReplacementTest, WhatIsNeverCommittedLeavesNoTraceAndTheSweepTakesOnlyTheAbandoned) {
   replacement()->write("dropped");
   auto discarded = replacement();
