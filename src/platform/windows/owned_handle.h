@@ -6,32 +6,33 @@
 
 namespace tobulletin {
 
-/// A handle of the run's own, closed when it goes; INVALID_HANDLE_VALUE while it holds none.
+/// A handle of the run's own, closed when it goes. Empty: nullptr or INVALID_HANDLE_VALUE, as
+/// the calls that make handles report a failure.
 class OwnedHandle {
  public:
   OwnedHandle() = default;
-  explicit OwnedHandle(HANDLE handle) : handle_(handle ? handle : INVALID_HANDLE_VALUE) {}
-  OwnedHandle(OwnedHandle&& other) noexcept : handle_(other.release()) {}
+  explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
+  ~OwnedHandle() { reset(); }
+  OwnedHandle(OwnedHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
   OwnedHandle& operator=(OwnedHandle&& other) noexcept {
     if (this != &other) {
       reset();
-      handle_ = other.release();
+      handle_ = std::exchange(other.handle_, nullptr);
     }
     return *this;
   }
-  ~OwnedHandle() { reset(); }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
 
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }
-  HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
-  /// Closes the handle; false where the close failed, as a file's last writes may.
-  bool reset() {
-    if (!valid()) return true;
-    return CloseHandle(release()) != 0;
+  bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+  void reset() {
+    if (valid()) CloseHandle(handle_);
+    handle_ = nullptr;
   }
 
  private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  HANDLE handle_ = nullptr;
 };
 
 }  // namespace tobulletin

@@ -105,6 +105,8 @@ void writeAll(HANDLE handle, std::string_view bytes, const FileName& file) {
     DWORD written = 0;
     if (!WriteFile(handle, bytes.data(), sizeOfCall(bytes.size()), &written, nullptr))
       failWithWindowsError("cannot write", file.described(), GetLastError());
+    // A write that takes nothing would take nothing again.
+    if (written == 0) failWithWindowsError("cannot write", file.described(), ERROR_WRITE_FAULT);
     bytes.remove_prefix(written);
   }
 }

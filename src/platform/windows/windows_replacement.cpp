@@ -89,8 +89,9 @@ class WindowsReplacementFile : public ReplacementFile {
   }
 
   void commit() override {
+    // Once flushed, the bytes are on disk: what the close would report, the flush has.
     if (!FlushFileBuffers(handle_.get())) fail("cannot write", GetLastError());
-    if (!handle_.reset()) fail("cannot write", GetLastError());
+    handle_.reset();
     // A reader that shares no deletion holds the target for as long as it reads; a caller's
     // door showing a bulletin lets go within moments.
     const auto giveUpAt = std::chrono::steady_clock::now() + holderPatience_;
