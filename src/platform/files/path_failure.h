@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,12 @@ struct PathBlame {
 /// the directory's path cannot be told, the file is.
 std::string pathFailure(std::string_view operation, std::string_view named, int error,
                         const PathBlame& blame = {}, std::string_view after = {});
+
+/// As pathFailure, with `ownerOf` telling whose an absolute path is (a user's name; empty where
+/// the system keeps no owners or cannot tell), so that a refusal names the account to ask.
+std::string pathFailureNamingOwners(std::string_view operation, std::string_view named, int error,
+                                    const PathBlame& blame, std::string_view after,
+                                    const std::function<std::string(const std::string&)>& ownerOf);
 
 /// Throws the RunFailure of pathFailure.
 [[noreturn]] void failOnPath(std::string_view operation, std::string_view named, int error,
