@@ -46,6 +46,48 @@ TEST_F(WindowsFileSystemTest, FindsEachNameInAnyLetterCaseAndShowsItAsOnDisk) {
   EXPECT_EQ(fs::current_path(), root_);
 }
 
+TEST_F(WindowsFileSystemTest, ACauseNamesTheFileAsWrittenUntilFoundAndSaysWhereItLooked) {
+  put("users/kestrel.dat", "k");
+  fs::create_directory("GFILES");
+  const struct {
+    const char* what;
+    std::function<void(WindowsFileSystem&)> fail;
+    std::string cause;
+  } cases[] = {
+      {"a missing file",
+       [](WindowsFileSystem& files) {
+         files.openSequential("BULLETIN.CFG", "configuration file", FileOrigin::board);
+       },
+       "cannot open configuration file BULLETIN.CFG: file not found (error 2)"},
+      {"a missing directory to enter",
+       [](WindowsFileSystem& files) { files.changeDirectory("NOWHERE"); },
+       "cannot enter directory NOWHERE in " + here() +
+           ": file not found (error 2); a run starts in the game's directory, or in the one "
+           "named with -C"},
+      {"a missing file to remove, from the directory entered",
+       [](WindowsFileSystem& files) {
+         files.changeDirectory("USERS");
+         files.removeFile("MARA.DAT", "player file", MissingFile::fails);
+       },
+       "cannot remove player file users\\MARA.DAT: file not found (error 2)"},
+      {"a directory in place of a bulletin",
+       [](WindowsFileSystem& files) {
+         files.replaceFile("gfiles", "colour bulletin", NameLookup::anyLetterCase);
+       },
+       "cannot create colour bulletin GFILES: it is a directory"},
+  };
+  for (const auto& c : cases) {
+    WindowsFileSystem files;
+    try {
+      c.fail(files);
+      ADD_FAILURE() << c.what << " did not fail";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.what(), c.cause) << c.what;
+    }
+    files.returnToStart();
+  }
+}
+
 TEST_F(WindowsFileSystemTest, ADeviceIsNeverWrittenButNulIsWrittenInPlace) {
   WindowsFileSystem files;
   for (const char* device : {"COM1", "gfiles/com1.ans", "LPT9.TXT", "con", "Aux.Ans", "prn"}) {
