@@ -15,21 +15,15 @@ bool isContinuation(unsigned char byte) {
   return (byte & 0xc0) == 0x80;
 }
 
-void writeWide(HANDLE handle, std::wstring_view text) {
+/// Writes `text` by `writeSome`, a call that writes a part and says how much, until all is
+/// written or a write fails.
+template <typename Char, typename WriteSome>
+void writeWhole(std::basic_string_view<Char> text, WriteSome writeSome) {
   while (!text.empty()) {
     DWORD written = 0;
     const auto size = static_cast<DWORD>(std::min<std::size_t>(text.size(), kLargestWrite));
-    if (!WriteConsoleW(handle, text.data(), size, &written, nullptr) || written == 0) return;
+    if (!writeSome(text.data(), size, &written) || written == 0) return;
     text.remove_prefix(written);
-  }
-}
-
-void writeBytes(HANDLE handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kLargestWrite));
-    if (!WriteFile(handle, bytes.data(), size, &written, nullptr) || written == 0) return;
-    bytes.remove_prefix(written);
   }
 }
 
@@ -41,8 +35,16 @@ bool isConsole(HANDLE handle) {
 }
 
 void writeText(HANDLE handle, std::string_view text) {
-  if (isConsole(handle)) return writeWide(handle, wideOf(text));
-  writeBytes(handle, text);
+  if (isConsole(handle)) {
+    const std::wstring wide = wideOf(text);
+    return writeWhole(std::wstring_view(wide),
+                      [handle](const wchar_t* part, DWORD size, DWORD* written) {
+                        return WriteConsoleW(handle, part, size, written, nullptr);
+                      });
+  }
+  writeWhole(text, [handle](const char* part, DWORD size, DWORD* written) {
+    return WriteFile(handle, part, size, written, nullptr);
+  });
 }
 
 std::size_t wholeCharactersIn(std::string_view text) {
