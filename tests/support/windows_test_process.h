@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -97,6 +98,11 @@ class PseudoConsole {
   PseudoConsole& operator=(const PseudoConsole&) = delete;
 
   void* handle() const { return console_; }
+  /// Types `keys` on the console, as a sysop at its keyboard would.
+  void type(std::string_view keys) const {
+    DWORD written = 0;
+    WriteFile(input_, keys.data(), static_cast<DWORD>(keys.size()), &written, nullptr);
+  }
 
  private:
   void* console_ = nullptr;
@@ -109,9 +115,10 @@ class PseudoConsole {
 /// Runs this test program again with `arguments` after its name, on a pseudo console of its
 /// own (so that a Ctrl+C there reaches it alone, and so that it can write to a real console
 /// and read it back through CONOUT$), with kChildVariable set to `task` and its standard output
-/// and error into `errorsFile`; waits for it to end.
+/// and error into `errorsFile`; `typed` is typed on that console once the child has started.
+/// Waits for it to end.
 inline ChildEnd runChild(const std::wstring& task, const std::wstring& arguments,
-                         const std::filesystem::path& errorsFile) {
+                         const std::filesystem::path& errorsFile, std::string_view typed = {}) {
   ChildEnd end;
   const PseudoConsole console;
   if (console.handle() == nullptr) {
@@ -150,6 +157,7 @@ inline ChildEnd runChild(const std::wstring& task, const std::wstring& arguments
     ADD_FAILURE() << "cannot start the test program again: error " << GetLastError();
     return end;
   }
+  if (!typed.empty()) console.type(typed);
   WaitForSingleObject(started.hProcess, INFINITE);
   GetExitCodeProcess(started.hProcess, &end.status);
   CloseHandle(started.hThread);

@@ -12,6 +12,8 @@ using testing::childTask;
 using testing::runChild;
 
 constexpr wchar_t kConsoleTask[] = L"real console";
+constexpr wchar_t kPauseTask[] = L"pause for a key";
+constexpr wchar_t kRedirectedTask[] = L"redirected";
 
 /// The characters of `row` of the console `output`, `width` of them from its left.
 std::wstring rowOf(HANDLE output, SHORT row, DWORD width) {
@@ -59,7 +61,49 @@ TEST(WindowsConsoleChild, RealConsole) {
   }
 }
 
+// The trap's pause on a console where the sysop has typed: it ends at the key, and takes it
+// with what else was typed. Were the key not noticed, the pause would run out with it left.
+TEST(WindowsConsoleChild, PauseForKey) {
+  if (childTask() != kPauseTask) GTEST_SKIP() << "run by the test of the pause";
+  const HANDLE input =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(input, INVALID_HANDLE_VALUE);
+  SetStdHandle(STD_INPUT_HANDLE, input);
+  WindowsConsole().pauseForKey(std::chrono::minutes(2));
+  DWORD events = 1;
+  ASSERT_TRUE(GetNumberOfConsoleInputEvents(input, &events));
+  EXPECT_EQ(events, 0u);
+}
+
+// Redirected to a file, as from the Task Scheduler: the run's text, the C runtime's (--help and
+// --version) and a diagnostic all end their lines in LF alone, as on the other systems.
+TEST(WindowsConsoleChild, Redirected) {
+  if (childTask() != kRedirectedTask) GTEST_SKIP() << "run by the test of a redirected console";
+  WindowsConsole console;
+  console.write("Processing \xdb\n");
+  // What the console holds goes out first.
+  console.diagnose("a cause\x1b[2J");
+  std::fputs("Usage: tobulletin\n", stdout);
+  std::fflush(stdout);
+}
+
 class WindowsConsoleTest : public testing::WindowsScratchDirectory {};
+
+TEST_F(WindowsConsoleTest, RedirectedTheLinesEndInLineFeedsAndTheBytesAreAsWritten) {
+  const auto end = runChild(kRedirectedTask, L"--gtest_filter=WindowsConsoleChild.Redirected",
+                            root_ / "child.txt");
+  EXPECT_EQ(end.status, 0u) << end.errors;
+  EXPECT_NE(end.errors.find("Processing \xdb\na cause\\033[2J\nUsage: tobulletin\n"),
+            std::string::npos)
+      << end.errors;
+}
+
+TEST_F(WindowsConsoleTest, PauseEndsAtAKeyAndTakesWhatWasTyped) {
+  const auto end = runChild(kPauseTask, L"--gtest_filter=WindowsConsoleChild.PauseForKey",
+                            root_ / "child.txt", "yes");
+  EXPECT_EQ(end.status, 0u) << end.errors;
+}
 
 TEST_F(WindowsConsoleTest, RealConsoleShowsTheBoardsGlyphsInCodePage437And65001AndIsCleared) {
   const auto end = runChild(kConsoleTask, L"--gtest_filter=WindowsConsoleChild.RealConsole",
