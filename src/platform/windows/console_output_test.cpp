@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "base/cp437.h"
-#include "support/windows_test_process.h"
+#include "windows/scratch_directory.h"
 
 namespace tobulletin {
 namespace {
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The console of a test run is redirected, as the Task Scheduler's is: what the board's code
 // page holds reaches a file byte for byte, never converted and with no CR added.
-class ConsoleOutputTest : public testing::WindowsScratchDirectory {};
+class ConsoleOutputTest : public testing::ScratchDirectory {};
 
 TEST_F(ConsoleOutputTest, AFileIsWrittenTheBytesAsTheyAre) {
   const std::string text = "\xc9\xcd\xbb Kestrel \x1b[1;31m\xdb\n\xc8\xcd\xbc\n";

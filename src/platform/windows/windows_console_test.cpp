@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/cp437.h"
-#include "support/windows_test_process.h"
+#include "windows/child_process.h"
+#include "windows/scratch_directory.h"
 
 namespace tobulletin {
 namespace {
@@ -88,7 +89,7 @@ TEST(WindowsConsoleChild, Redirected) {
   std::fflush(stdout);
 }
 
-class WindowsConsoleTest : public testing::WindowsScratchDirectory {};
+class WindowsConsoleTest : public testing::ScratchDirectory {};
 
 TEST_F(WindowsConsoleTest, RedirectedTheLinesEndInLineFeedsAndTheBytesAreAsWritten) {
   const auto end = runChild(kRedirectedTask, L"--gtest_filter=WindowsConsoleChild.Redirected",

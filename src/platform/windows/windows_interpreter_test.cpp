@@ -7,7 +7,7 @@
 
 #include "base/run_failure.h"
 #include "platform/windows/windows_environment.h"
-#include "support/windows_test_process.h"
+#include "windows/scratch_directory.h"
 
 namespace tobulletin {
 namespace {
@@ -49,7 +49,7 @@ class StandardStreamsInFiles {
   HANDLE errors_;
 };
 
-class WindowsInterpreterTest : public testing::WindowsScratchDirectory {
+class WindowsInterpreterTest : public testing::ScratchDirectory {
  protected:
   /// Runs `command` with the system's cmd.exe, or the one at `program`, as a board's listing
   /// runs; how often `meanwhile` was called comes back.

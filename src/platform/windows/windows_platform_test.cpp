@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform_factory.h"
-#include "support/windows_test_process.h"
+#include "windows/child_process.h"
+#include "windows/scratch_directory.h"
 
 namespace tobulletin {
 namespace {
@@ -26,7 +27,7 @@ TEST(WindowsPlatformChild, Arguments) {
   EXPECT_EQ(arguments.front(), "--gtest_filter=WindowsPlatformChild.Arguments");
 }
 
-class WindowsPlatformTest : public testing::WindowsScratchDirectory {};
+class WindowsPlatformTest : public testing::ScratchDirectory {};
 
 TEST_F(WindowsPlatformTest, TheArgumentsAreReadFromTheUtf16CommandLineWithoutTheProgramsName) {
   const auto end =

@@ -8,7 +8,8 @@
 #include "platform/windows/stop_guards.h"
 #include "platform/windows/windows_environment.h"
 #include "platform/windows/windows_interpreter.h"
-#include "support/windows_test_process.h"
+#include "windows/child_process.h"
+#include "windows/scratch_directory.h"
 
 namespace tobulletin {
 namespace {
@@ -50,7 +51,7 @@ TEST(WindowsStopsChild, Deadline) {
   ADD_FAILURE() << "the listing ended before the deadline";
 }
 
-class WindowsStopsTest : public testing::WindowsScratchDirectory {
+class WindowsStopsTest : public testing::ScratchDirectory {
  protected:
   /// True when a process still holds `name` open: none may then open it alone.
   static bool heldOpen(const char* name) {

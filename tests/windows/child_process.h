@@ -1,7 +1,7 @@
 #pragma once
 
-// For the Windows platform's tests: a scratch directory, and the test program run again as a
-// child that does one step of a test in a process of its own, which a stop may end.
+// For the Windows platform's tests: the test program run again as a child that does one step of
+// a test in a process of its own, on a console of its own, which a stop may end.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -26,31 +26,6 @@ inline std::wstring childTask() {
   const DWORD length = GetEnvironmentVariableW(kChildVariable, task, 256);
   return length > 0 && length < 256 ? std::wstring(task, length) : std::wstring();
 }
-
-/// A fresh temporary directory that is the current directory while the test runs; removed at
-/// the end.
-class WindowsScratchDirectory : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const auto base = std::filesystem::temp_directory_path();
-    for (unsigned tries = 0; root_.empty(); ++tries) {
-      const auto candidate = base / ("scratch." + std::to_string(GetCurrentProcessId()) + "." +
-                                     std::to_string(GetTickCount64()) + std::to_string(tries));
-      if (CreateDirectoryW(candidate.c_str(), nullptr)) root_ = candidate;
-      ASSERT_LT(tries, 100u);
-    }
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(root_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-
-  std::filesystem::path root_;
-  std::filesystem::path previous_;
-};
 
 /// What a child run of the test program left: its exit status and what it wrote to standard
 /// error.
