@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "base/line_relay.h"
 #include "base/plain_text.h"
@@ -68,6 +69,41 @@ struct ChildStreams {
   OwnedHandle errors;
 };
 
+/// What CreateProcessW takes besides the program: the child's standard streams, and the list
+/// of the handles it inherits, which are those three alone, whatever else of the run's could be
+/// inherited (the run's own standard streams, as its parent left them).
+class StartSettings {
+ public:
+  explicit StartSettings(const ChildStreams& streams)
+      : inherited_{streams.input.get(), streams.output.get(), streams.errors.get()} {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    auto* const list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    ready_ = InitializeProcThreadAttributeList(list, 1, 0, &size) &&
+             UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited_,
+                                       sizeof inherited_, nullptr, nullptr);
+    startup_.StartupInfo.cb = sizeof startup_;
+    startup_.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup_.StartupInfo.hStdInput = inherited_[0];
+    startup_.StartupInfo.hStdOutput = inherited_[1];
+    startup_.StartupInfo.hStdError = inherited_[2];
+    startup_.lpAttributeList = list;
+  }
+  ~StartSettings() { DeleteProcThreadAttributeList(startup_.lpAttributeList); }
+  StartSettings(const StartSettings&) = delete;
+  StartSettings& operator=(const StartSettings&) = delete;
+
+  bool ready() const { return ready_; }
+  STARTUPINFOW* startup() { return &startup_.StartupInfo; }
+
+ private:
+  HANDLE inherited_[3];
+  std::vector<char> storage_;
+  STARTUPINFOEXW startup_{};
+  bool ready_ = false;
+};
+
 /// Starts the child suspended, puts it in `job` and guards it before it runs a single
 /// instruction, so that nothing it starts can leave the job, nor a stop miss it.
 OwnedHandle startInJob(const InterpreterProgram& program, const std::vector<std::string>& arguments,
@@ -75,17 +111,14 @@ OwnedHandle startInJob(const InterpreterProgram& program, const std::vector<std:
                        std::optional<JobEndedOnStop>& guard) {
   const std::wstring path = wideOf(program.path);
   std::wstring commandLine = wideOf(interpreterCommandLine(program.path, arguments));
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = streams.input.get();
-  startup.hStdOutput = streams.output.get();
-  startup.hStdError = streams.errors.get();
+  StartSettings settings(streams);
+  if (!settings.ready()) failToStart(program);
   PROCESS_INFORMATION started{};
   const StopsHeld held;
   if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                      CREATE_SUSPENDED | CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, nullptr,
-                      nullptr, &startup, &started))
+                      CREATE_SUSPENDED | CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT |
+                          EXTENDED_STARTUPINFO_PRESENT,
+                      nullptr, nullptr, settings.startup(), &started))
     failToStart(program);
   OwnedHandle child(started.hProcess);
   const OwnedHandle thread(started.hThread);
