@@ -11,14 +11,15 @@
 #include <string_view>
 #include <utility>
 
+#include "base/line_relay.h"
 #include "base/program_name.h"
 #include "base/run_failure.h"
 #include "base/terminal_relay.h"
 #include "platform/posix/file_descriptor.h"
-#include "platform/posix/line_relay.h"
 #include "platform/posix/linux_only.h"
 #include "platform/posix/monitored_console.h"
 #include "platform/posix/stop_signals.h"
+#include "platform/stops/deadline_cause.h"
 
 namespace tobulletin {
 namespace {

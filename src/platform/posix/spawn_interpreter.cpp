@@ -14,11 +14,11 @@
 #include <string_view>
 #include <utility>
 
+#include "base/line_relay.h"
 #include "base/plain_text.h"
 #include "base/run_failure.h"
 #include "platform/posix/environment.h"
 #include "platform/posix/file_descriptor.h"
-#include "platform/posix/line_relay.h"
 #include "platform/posix/linux_only.h"
 #include "platform/posix/parent_watch.h"
 #include "platform/posix/stop_signals.h"
@@ -97,7 +97,7 @@ pid_t startGuarded(const InterpreterProgram& program, const std::string& path,
   pid_t child = 0;
   const int error = posix_spawn(&child, path.c_str(), settings.actions(), settings.attributes(),
                                 argv.data(), envp.data());
-  if (error != 0) program.failToStart(error);
+  if (error != 0) program.failToStart(systemReason(error));
   guard.emplace(child);
   return child;
 }
@@ -161,7 +161,7 @@ void readChildsWrites(int output, int errors, std::string* kept) {
 /// A pipe whose ends close on exec; the child gets its write end by dup2 alone.
 std::pair<FileDescriptor, FileDescriptor> pipeFor(const InterpreterProgram& program) {
   int ends[2];
-  if (linuxOnly::pipeClosedOnExec(ends) != 0) program.failToStart(errno);
+  if (linuxOnly::pipeClosedOnExec(ends) != 0) program.failToStart(systemReason(errno));
   return {FileDescriptor(ends[0]), FileDescriptor(ends[1])};
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "base/program_name.h"
+#include "platform/stops/deadline_cause.h"
 
 namespace tobulletin {
 namespace {
@@ -202,13 +203,6 @@ void stopAtDeadline(std::chrono::seconds limit) {
   sigaction(SIGALRM, &action, nullptr);
   // A timer of the process's own, which no child inherits.
   alarm(static_cast<unsigned>(limit.count()));
-}
-
-std::string deadlineCause(std::chrono::seconds limit) {
-  return "the run did not end within " + std::to_string(limit.count()) +
-         " seconds, the limit that --timeout sets, and was stopped: look for what holds it back "
-         "(another run on this board, or the command interpreter), or give it longer with "
-         "--timeout=SECONDS (0 for no limit)";
 }
 
 FileRemovedOnStop::FileRemovedOnStop(int directory, std::string_view name)

@@ -17,9 +17,6 @@ namespace tobulletin {
 // The POSIX stops: signals, and the guards whose holdings a stop undoes before it ends the
 // process (see platform/stops/stops.h).
 
-/// The cause of a run that did not end within `limit`; it names the option that sets it.
-std::string deadlineCause(std::chrono::seconds limit);
-
 /// Ends the process by `number` itself, as it would have ended without a handler, so that
 /// whoever started it sees the stop.
 [[noreturn]] void dieOfSignal(int number);

@@ -48,7 +48,7 @@ std::deque<std::string> namesOf(const std::string& path) {
 
 FileDescriptor openRoot(const InterpreterProgram& program) {
   FileDescriptor root(open("/", linuxOnly::kDirectoryHandle));
-  if (!root.valid()) program.failToStart(errno);
+  if (!root.valid()) program.failToStart(systemReason(errno));
   return root;
 }
 
@@ -70,7 +70,8 @@ std::string trustedInterpreterPath(const std::string& named, const RootTrust& tr
     names.pop_front();
     FileDescriptor entry(openat(directory.get(), name.c_str(), linuxOnly::kLinkHandle));
     struct stat status;
-    if (!entry.valid() || fstat(entry.get(), &status) != 0) program.failToStart(errno);
+    if (!entry.valid() || fstat(entry.get(), &status) != 0)
+      program.failToStart(systemReason(errno));
     const bool isLink = S_ISLNK(status.st_mode);
     if (isLink || names.empty()) {
       const std::string found = isLink ? "link " + joinPath(walked, name) : label;
@@ -78,9 +79,9 @@ std::string trustedInterpreterPath(const std::string& named, const RootTrust& tr
         refuse(label, found, *untrusted, trust.owner());
     }
     if (isLink) {
-      if (++links > kMostLinks) program.failToStart(ELOOP);
+      if (++links > kMostLinks) program.failToStart(systemReason(ELOOP));
       const std::optional<std::string> target = linuxOnly::linkTarget(entry.get());
-      if (!target) program.failToStart(errno);
+      if (!target) program.failToStart(systemReason(errno));
       const std::deque<std::string> targetNames = namesOf(*target);
       names.insert(names.begin(), targetNames.begin(), targetNames.end());
       if (target->starts_with('/')) {
@@ -95,7 +96,7 @@ std::string trustedInterpreterPath(const std::string& named, const RootTrust& tr
       walked = joinPath(walked, name);
     }
     if (names.empty()) break;
-    if (!S_ISDIR(status.st_mode)) program.failToStart(ENOTDIR);
+    if (!S_ISDIR(status.st_mode)) program.failToStart(systemReason(ENOTDIR));
     directory = std::move(entry);
   }
   return walked;

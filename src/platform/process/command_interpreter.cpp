@@ -9,8 +9,8 @@ std::string InterpreterProgram::label() const {
   return "command interpreter named by COMSPEC \"" + path + "\"";
 }
 
-void InterpreterProgram::failToStart(int error) const {
-  throw RunFailure("cannot start " + label() + ": " + systemReason(error) +
+void InterpreterProgram::failToStart(std::string_view reason) const {
+  throw RunFailure("cannot start " + label() + ": " + std::string(reason) +
                    (kind == Kind::board ? std::string(kWithoutComspec) : ""));
 }
 

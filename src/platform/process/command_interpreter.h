@@ -32,8 +32,8 @@ struct InterpreterProgram {
   /// How a cause names it: the board's own interpreter by where its name came from, so that a
   /// sysop knows to look at COMSPEC, quoted so that an odd name shows as it is.
   std::string label() const;
-  /// Throws the RunFailure of a start that failed with `error`.
-  [[noreturn]] void failToStart(int error) const;
+  /// Throws the RunFailure of a start that failed for `reason`, the system's words for its error.
+  [[noreturn]] void failToStart(std::string_view reason) const;
 };
 
 /// Starts another program and waits for it. Abstract so tests can stand in for the child.

@@ -5,13 +5,18 @@
 namespace tobulletin {
 namespace {
 
-std::mutex& guardsLock() {
-  static std::mutex lock;
+// Recursive, so that the guards are made and dropped while StopsHeld holds it.
+std::recursive_mutex& guardsLock() {
+  static std::recursive_mutex lock;
   return lock;
 }
 
 FileDeletedOnStop* guardedFiles = nullptr;
 HANDLE guardedJob = nullptr;
+HANDLE guardedChild = nullptr;
+
+// How long a stop waits for the ended child to let go of its files.
+constexpr DWORD kChildEndMilliseconds = 2000;
 
 }  // namespace
 
@@ -31,14 +36,24 @@ FileDeletedOnStop::~FileDeletedOnStop() {
   }
 }
 
-JobEndedOnStop::JobEndedOnStop(HANDLE job) {
+JobEndedOnStop::JobEndedOnStop(HANDLE job, HANDLE child) {
   const std::lock_guard held(guardsLock());
   guardedJob = job;
+  guardedChild = child;
 }
 
 JobEndedOnStop::~JobEndedOnStop() {
   const std::lock_guard held(guardsLock());
   guardedJob = nullptr;
+  guardedChild = nullptr;
+}
+
+StopsHeld::StopsHeld() {
+  guardsLock().lock();
+}
+
+StopsHeld::~StopsHeld() {
+  guardsLock().unlock();
 }
 
 void undoEveryGuard() {
@@ -46,7 +61,7 @@ void undoEveryGuard() {
   // The child first, so that nothing writes into a file that is about to go.
   if (guardedJob) {
     TerminateJobObject(guardedJob, 1);
-    WaitForSingleObject(guardedJob, 2000);
+    WaitForSingleObject(guardedChild, kChildEndMilliseconds);
   }
   for (const FileDeletedOnStop* guard = guardedFiles; guard; guard = guard->next_)
     DeleteFileW(guard->path_.c_str());

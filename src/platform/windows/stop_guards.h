@@ -27,13 +27,26 @@ class FileDeletedOnStop : public RemovalOnStop {
   FileDeletedOnStop* next_ = nullptr;
 };
 
-/// Has a stop end every process of the job `job` while the guard lives.
+/// Has a stop end every process of the job `job`, and `child`, the one the run started in it,
+/// while the guard lives. One child at a time. A job is never signalled when its processes end,
+/// so the stop waits on the child.
 class JobEndedOnStop {
  public:
-  explicit JobEndedOnStop(HANDLE job);
+  JobEndedOnStop(HANDLE job, HANDLE child);
   ~JobEndedOnStop();
   JobEndedOnStop(const JobEndedOnStop&) = delete;
   JobEndedOnStop& operator=(const JobEndedOnStop&) = delete;
+};
+
+/// Holds every stop back while it lives, so that a step a stop must not cut in two (starting a
+/// child, putting it in its job and guarding it) is done whole: a stop that comes meanwhile
+/// waits for it.
+class StopsHeld {
+ public:
+  StopsHeld();
+  ~StopsHeld();
+  StopsHeld(const StopsHeld&) = delete;
+  StopsHeld& operator=(const StopsHeld&) = delete;
 };
 
 /// What a stop does with the guards: ends the child's job, then deletes every guarded file.

@@ -1,4 +1,4 @@
-#include "platform/posix/line_relay.h"
+#include "base/line_relay.h"
 
 namespace tobulletin {
 
