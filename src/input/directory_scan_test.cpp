@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/run_failure.h"
+#include "platform/process/command_interpreter.h"
 #include "support/fake_platform.h"
 
 namespace tobulletin {
@@ -188,10 +189,11 @@ TEST(DirectoryScan, AnOldListingIsDeletedBeforeTheInterpreterStartsSoThatNoneIsR
     scanPlayerDirectory(platform.files, platform.interpreter, {"cmd"}, table, none);
     FAIL() << "a listing was read";
   } catch (const RunFailure& failure) {
-    EXPECT_STREQ(failure.what(),
-                 "the COMSPEC interpreter cmd made no listing file userlist.txt: it must run the "
-                 "command dir users\\*.dat >userlist.txt; without COMSPEC, the run uses its own "
-                 "listing helper");
+    // The way past the board's interpreter is the system's own.
+    EXPECT_EQ(failure.what(),
+              "the COMSPEC interpreter cmd made no listing file userlist.txt: it must run the "
+              "command dir users\\*.dat >userlist.txt" +
+                  std::string(kWithoutComspec));
   }
   // The second look tells that the interpreter made none.
   const std::vector<std::string> log{"remove if present userlist.txt",

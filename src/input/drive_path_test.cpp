@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/run_failure.h"
+#include "platform/files/host_names.h"
 
 namespace tobulletin {
 namespace {
@@ -47,7 +48,13 @@ TEST(DrivePath, StopsDotDotAtTheTopOfTheDrive) {
   for (const auto& c : cases) EXPECT_EQ(drivePath(c.path, drives, "bulletin"), c.host) << c.path;
 }
 
+// Where the host has drive letters of its own, one that no option maps is the host's.
 TEST(DrivePath, RefusesADriveWithoutAMappingAndNamesTheOption) {
+  if (kDriveLettersAreTheHosts) {
+    EXPECT_EQ(drivePath("G:\\BBS\\TOPTEN.ANS", {{'C', "/srv/bbs"}}, "colour bulletin"),
+              "G:/BBS/TOPTEN.ANS");
+    return;
+  }
   try {
     drivePath("G:\\BBS\\TOPTEN.ANS", {{'C', "/srv/bbs"}}, "colour bulletin");
     FAIL() << "an unmapped drive was taken";

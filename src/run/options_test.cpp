@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files/host_names.h"
+
 namespace tobulletin {
 namespace {
 
@@ -111,13 +113,6 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--html=", "b.cfg"}, "option '--html' needs a file name"},
       {{"--json", "", "b.cfg"}, "option '--json' needs a file name"},
       {{"--preview=ansi"}, "invalid argument 'ansi' for '--preview' (use colour or plain)"},
-      {{"--html=C:\\BBS\\TOP.HTM", "b.cfg"},
-       "the HTML edition C:\\BBS\\TOP.HTM is on drive C:, which no --drive option maps to a "
-       "directory "
-       "(give --drive=C:DIRECTORY)"},
-      {{"--drive=D:/mnt", "--json=c:/top.json", "b.cfg"},
-       "the JSON edition c:/top.json is on drive C:, which no --drive option maps to a directory "
-       "(give --drive=C:DIRECTORY)"},
       {{"--exclude=KESTREL.TXT"},
        "invalid player 'KESTREL.TXT' for '--exclude' (use the stem of a player's file, with or "
        "without .DAT: 1 to 8 characters, no blank, dot or \"*+,/:;<=>?[\\]|)"},
@@ -126,6 +121,26 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
        ".DAT: 1 to 8 characters, no blank, dot or \"*+,/:;<=>?[\\]|)"},
   };
   for (const auto& [arguments, error] : cases) EXPECT_EQ(usageErrorOf(arguments), error);
+}
+
+// Where the host has no drive letters of its own, an edition on one needs its --drive; on
+// Windows it is the machine's own drive, and the edition's path stands as written.
+TEST(CommandLine, AnEditionOnADriveNoOptionMapsIsAUsageErrorWhereTheHostHasNoDriveLetters) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+      {{"--html=C:\\BBS\\TOP.HTM", "b.cfg"},
+       "the HTML edition C:\\BBS\\TOP.HTM is on drive C:, which no --drive option maps to a "
+       "directory "
+       "(give --drive=C:DIRECTORY)"},
+      {{"--drive=D:/mnt", "--json=c:/top.json", "b.cfg"},
+       "the JSON edition c:/top.json is on drive C:, which no --drive option maps to a directory "
+       "(give --drive=C:DIRECTORY)"},
+  };
+  for (const auto& [arguments, error] : cases) {
+    if (kDriveLettersAreTheHosts)
+      EXPECT_EQ(parsed(arguments).commandTail, "b.cfg") << arguments.front();
+    else
+      EXPECT_EQ(usageErrorOf(arguments), error);
+  }
 }
 
 TEST(CommandLine, ATimeoutThatIsNoWholeNumberOfSecondsIsAUsageError) {
