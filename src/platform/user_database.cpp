@@ -25,20 +25,4 @@ bool isOwnersGroup(const UserDatabase& users, GroupId group, UserId owner) {
   return sharing && std::ranges::all_of(*sharing, [owner](UserId other) { return other == owner; });
 }
 
-std::optional<UserEntry> findUser(UserId user) {
-  return systemUserDatabase().findUser(user);
-}
-
-std::string userName(UserId user) {
-  return userName(systemUserDatabase(), user);
-}
-
-std::string groupName(GroupId group) {
-  return groupName(systemUserDatabase(), group);
-}
-
-bool isOwnersGroup(GroupId group, UserId owner) {
-  return isOwnersGroup(systemUserDatabase(), group, owner);
-}
-
 }  // namespace tobulletin

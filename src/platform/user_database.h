@@ -38,7 +38,8 @@ class UserDatabase {
   virtual std::optional<std::vector<UserId>> usersOfPrimaryGroup(GroupId group) const = 0;
 };
 
-/// The database of the system the run is on.
+/// The database of the system the run is on, where it has one (not on Windows, whose runs
+/// work as the account that starts them and name no owners).
 const UserDatabase& systemUserDatabase();
 
 /// The name of `user`, or "user N" for one the database does not know.
@@ -53,7 +54,7 @@ std::string groupName(const UserDatabase& users, GroupId group);
 /// groups are made. False for an owner the database does not know.
 bool isOwnersGroup(const UserDatabase& users, GroupId group, UserId owner);
 
-// The same on the system's database.
+// The same on the system's database, where it has one.
 std::optional<UserEntry> findUser(UserId user);
 std::string userName(UserId user);
 std::string groupName(GroupId group);

@@ -81,4 +81,20 @@ const UserDatabase& systemUserDatabase() {
   return database;
 }
 
+std::optional<UserEntry> findUser(UserId user) {
+  return systemUserDatabase().findUser(user);
+}
+
+std::string userName(UserId user) {
+  return userName(systemUserDatabase(), user);
+}
+
+std::string groupName(GroupId group) {
+  return groupName(systemUserDatabase(), group);
+}
+
+bool isOwnersGroup(GroupId group, UserId owner) {
+  return isOwnersGroup(systemUserDatabase(), group, owner);
+}
+
 }  // namespace tobulletin
