@@ -55,19 +55,19 @@ class PseudoConsole {
     if (inputRead != nullptr) CloseHandle(inputRead);
     if (outputWrite != nullptr) CloseHandle(outputWrite);
     // What the console sends on is not looked at, but must be read, or the console would wait.
-    drain_ = std::thread([output = output_] {
+    // The reader is left to the end of the process: a process the console started (Wine's
+    // desktop, which outlives it) may hold the pipe, so that it never ends.
+    std::thread([output = output_] {
       char buffer[4096];
       DWORD got = 0;
       while (output != nullptr && ReadFile(output, buffer, sizeof buffer, &got, nullptr) &&
              got > 0) {
       }
-    });
+    }).detach();
   }
   ~PseudoConsole() {
     if (console_ != nullptr) close_(console_);
     if (input_ != nullptr) CloseHandle(input_);
-    drain_.join();
-    if (output_ != nullptr) CloseHandle(output_);
   }
   PseudoConsole(const PseudoConsole&) = delete;
   PseudoConsole& operator=(const PseudoConsole&) = delete;
@@ -83,8 +83,7 @@ class PseudoConsole {
   void* console_ = nullptr;
   void(WINAPI* close_)(void*) = nullptr;
   HANDLE input_ = nullptr;
-  HANDLE output_ = nullptr;
-  std::thread drain_;
+  HANDLE output_ = nullptr;  // the reader's
 };
 
 /// Runs this test program again with `arguments` after its name, on a pseudo console of its

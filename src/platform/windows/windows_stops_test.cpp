@@ -30,7 +30,9 @@ void runSlowListing(const std::function<void()>& meanwhile) {
   const FileDeletedOnStop guard(std::filesystem::absolute(kTemporary).wstring());
   WindowsInterpreter().run({systemInterpreterPath(), InterpreterProgram::Kind::board},
                            {"/C", std::string("ping -n 120 127.0.0.1 >") + kSlowOutput}, [&] {
-                             while (!std::filesystem::exists(kSlowOutput))
+                             // Bounded, so that a listing that never writes still meets the stop.
+                             for (int check = 0;
+                                  check < 3000 && !std::filesystem::exists(kSlowOutput); ++check)
                                std::this_thread::sleep_for(std::chrono::milliseconds(20));
                              meanwhile();
                            });
