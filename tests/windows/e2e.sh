@@ -19,9 +19,10 @@ failures=0
 comspecSet=
 
 # Every Wine process gets a cron job's environment; Wine sets COMSPEC to its own cmd.exe.
+inCronsEnvironment=(env -i PATH=/usr/bin:/bin TZ=UTC HOME="$HOME" WINEPREFIX="$WINEPREFIX"
+  WINEDEBUG=-all)
 inWine() {
-  env -i PATH=/usr/bin:/bin TZ=UTC HOME="$HOME" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
-    "$wine" "$@"
+  "${inCronsEnvironment[@]}" "$wine" "$@"
 }
 
 # Wine takes COMSPEC from its registry over the environment: a test that names its own
@@ -156,8 +157,9 @@ testCtrlCWhileListing() {
   mkdir "$slow"
   cp "$build/tests/slow_interpreter.exe" "$slow/"
   setComspec "Z:${slow//\//\\}\\slow_interpreter.exe"
-  (cd "$board" && exec env -i PATH=/usr/bin:/bin TZ=UTC HOME="$HOME" WINEPREFIX="$WINEPREFIX" \
-    WINEDEBUG=-all "$wine" "$program" BULLETIN.CFG) </dev/null >"$board.out" 2>"$board.err" &
+  # Started by exec, so that its process is the one Ctrl+C is sent to.
+  (cd "$board" && exec "${inCronsEnvironment[@]}" "$wine" "$program" BULLETIN.CFG) \
+    </dev/null >"$board.out" 2>"$board.err" &
   local run=$!
   for _ in $(seq 200); do
     [[ ! -e $slow/started.txt ]] && kill -0 "$run" 2>/dev/null || break
