@@ -38,10 +38,15 @@ bool keyPressed(HANDLE input) {
 WindowsConsole::WindowsConsole()
     : output_(GetStdHandle(STD_OUTPUT_HANDLE)), isConsole_(isConsole(output_)) {
   keepLineEndsAsWritten();
+  // The preview draws the colour bulletin with ANSI sequences, which a console obeys only in
+  // this mode; one too old to have it shows them, as it always has.
+  if (isConsole_ && GetConsoleMode(output_, &modeBefore_))
+    SetConsoleMode(output_, modeBefore_ | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
 WindowsConsole::~WindowsConsole() {
   flush();
+  if (isConsole_) SetConsoleMode(output_, modeBefore_);
 }
 
 void WindowsConsole::write(std::string_view bytes) {

@@ -29,6 +29,7 @@ class WindowsConsole : public Console {
 
   HANDLE output_;
   bool isConsole_;
+  DWORD modeBefore_ = 0;  // the console's output mode, given back at the end
   std::string pending_;
 };
 
