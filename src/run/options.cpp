@@ -12,6 +12,7 @@
 #include "base/host_path.h"
 #include "base/program_name.h"
 #include "input/excluded_players.h"
+#include "platform/files/host_names.h"
 
 namespace tobulletin {
 namespace {
@@ -148,9 +149,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         if (!mapping)
           return {std::nullopt, "invalid drive mapping '" + std::string(optarg) +
                                     "' (use --drive=LETTER:DIRECTORY)"};
-        // A backslash is the board's separator, never the host's: "C:\\srv\\bbs" would be
-        // taken as a relative directory, and fail only after every player had been read.
-        if (mapping->directory.find('\\') != std::string::npos)
+        // Where a backslash is no separator of the host's, "C:\\srv\\bbs" would be taken as a
+        // relative directory, and fail only after every player had been read.
+        if (!kBackslashSeparatesHostNames && mapping->directory.find('\\') != std::string::npos)
           return {std::nullopt, "invalid drive mapping '" + std::string(optarg) +
                                     "' for '--drive': a host directory is written with '/' (give "
                                     "--drive=" +

@@ -101,10 +101,6 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
       {{"--html"}, "option '--html' requires an argument"},
       {{"--quiet=yes"}, "option '--quiet' doesn't allow an argument"},
       {{"--drive=/srv/bbs"}, "invalid drive mapping '/srv/bbs' (use --drive=LETTER:DIRECTORY)"},
-      // The host's separator is '/': a backslash would make a relative directory of it.
-      {{"--drive=C:\\srv\\bbs"},
-       "invalid drive mapping 'C:\\srv\\bbs' for '--drive': a host directory is written with '/' "
-       "(give --drive=C:/srv/bbs)"},
       // After operands, which getopt moves aside as it goes, and after other options.
       {{"board.cfg", "--x"}, "unrecognized option '--x'"},
       {{"a", "b", "--quiet=1"}, "option '--quiet' doesn't allow an argument"},
@@ -121,6 +117,21 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrong) {
        ".DAT: 1 to 8 characters, no blank, dot or \"*+,/:;<=>?[\\]|)"},
   };
   for (const auto& [arguments, error] : cases) EXPECT_EQ(usageErrorOf(arguments), error);
+}
+
+// Where '\\' is no separator of the host's, a backslash would make a relative directory of
+// a drive's; on Windows it is the host's own separator.
+TEST(CommandLine, ABackslashInADrivesDirectoryIsAUsageErrorWhereItSeparatesNoHostNames) {
+  const std::vector<std::string> arguments{"--drive=C:\\srv\\bbs", "b.cfg"};
+  if (kBackslashSeparatesHostNames) {
+    const ParsedCommandLine line = parseCommandLine(arguments);
+    ASSERT_TRUE(line.options) << line.usageError;
+    EXPECT_EQ(line.options->drives.at(0).directory, "\\srv\\bbs");
+    return;
+  }
+  EXPECT_EQ(usageErrorOf(arguments),
+            "invalid drive mapping 'C:\\srv\\bbs' for '--drive': a host directory is written "
+            "with '/' (give --drive=C:/srv/bbs)");
 }
 
 // Where the host has no drive letters of its own, an edition on one needs its --drive; on
