@@ -7,6 +7,7 @@
 
 #include "platform/posix/directory_reader.h"
 #include "platform/posix/file_key.h"
+#include "platform/posix/linux_only.h"
 
 namespace tobulletin {
 namespace {
@@ -16,6 +17,12 @@ bool sameTimes(const std::pair<timespec, timespec>& times, const struct stat& st
          times.first.tv_nsec == status.st_mtim.tv_nsec &&
          times.second.tv_sec == status.st_ctim.tv_sec &&
          times.second.tv_nsec == status.st_ctim.tv_nsec;
+}
+
+// A seed of the run's own, which the board's account cannot guess (see NameIndex).
+std::uint64_t runSeed() {
+  static const std::uint64_t seed = linuxOnly::unguessableNumber();
+  return seed;
 }
 
 }  // namespace
@@ -87,7 +94,7 @@ const NameIndex* NameCache::read(int directory, const struct stat& status, int& 
   }
   error = reader.error();
   if (error != 0) return nullptr;
-  return &(names_[keyOf(status)] = NameIndex(std::move(names)));
+  return &(names_[keyOf(status)] = NameIndex(std::move(names), runSeed()));
 }
 
 std::string NameCache::onlyMatch(const NameIndex& names, std::string_view name) {

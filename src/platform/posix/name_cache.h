@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/files/file_system.h"
-#include "platform/posix/name_index.h"
+#include "base/name_index.h"
 
 namespace tobulletin {
 

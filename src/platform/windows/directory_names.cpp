@@ -1,9 +1,7 @@
 #include "platform/windows/directory_names.h"
 
-#include <algorithm>
-
-#include "base/ascii_case.h"
 #include "platform/windows/native_path.h"
+#include "platform/windows/unguessable_number.h"
 #include "platform/windows/wide_text.h"
 
 namespace tobulletin {
@@ -40,40 +38,43 @@ std::optional<std::vector<std::string>> namesIn(const std::wstring& directory, D
   return names;
 }
 
-CaseBlindNames::CaseBlindNames(const std::vector<std::string>& names) {
-  byCapitals_.reserve(names.size());
-  for (const std::string& each : names) byCapitals_[asciiUpper(each)].push_back(each);
-}
-
-NameMatch CaseBlindNames::find(std::string_view name) const {
-  const auto found = byCapitals_.find(asciiUpper(name));
-  if (found == byCapitals_.end()) return {std::string(name), false, {}};
-  if (found->second.size() == 1) return {found->second.front(), true, {}};
-  std::vector<std::string> several = found->second;
-  std::sort(several.begin(), several.end());
-  return {std::string(name), false, std::move(several)};
+NameMatch matchOf(const NameIndex& names, std::string_view name) {
+  const NameIndex::Found found = names.find(name);
+  if (found.count == 0) return {std::string(name), false, {}};
+  if (found.count == 1) return {std::string(found.name), true, {}};
+  const std::vector<std::string_view> several = names.matches(name);
+  return {std::string(name), false, {several.begin(), several.end()}};
 }
 
 NameMatch DirectoryNames::lookUp(const std::wstring& directory, std::string_view name) {
   const auto kept = kept_.find(capitalsOf(directory));
   if (kept != kept_.end()) {
-    NameMatch match = kept->second.find(name);
+    NameMatch match = matchOf(kept->second, name);
     if (match.found || !match.several.empty()) return match;
   }
-  const CaseBlindNames* fresh = read(directory);
+  const NameIndex* fresh = read(directory);
   if (fresh == nullptr) return {std::string(name), false, {}};
-  return fresh->find(name);
+  return matchOf(*fresh, name);
 }
 
 void DirectoryNames::readAhead(const std::wstring& directory) {
   read(directory);
 }
 
-const CaseBlindNames* DirectoryNames::read(const std::wstring& directory) {
+const NameIndex* DirectoryNames::read(const std::wstring& directory) {
   DWORD error = 0;
   const std::optional<std::vector<std::string>> names = namesIn(directory, error);
   if (!names) return nullptr;
-  return &kept_.insert_or_assign(capitalsOf(directory), CaseBlindNames(*names)).first->second;
+  std::string packed;
+  for (const std::string& name : *names) {
+    // No name of a directory's is near that long, but the index takes no more.
+    if (packed.size() + name.size() + 1 > NameIndex::kMostBytes) return nullptr;
+    (packed += name) += '\0';
+  }
+  // The run's own seed (see NameIndex).
+  static const std::uint64_t seed = unguessableNumber();
+  return &kept_.insert_or_assign(capitalsOf(directory), NameIndex(std::move(packed), seed))
+              .first->second;
 }
 
 }  // namespace tobulletin

@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "base/name_index.h"
 
 namespace tobulletin {
 
@@ -23,15 +24,8 @@ struct NameMatch {
   std::vector<std::string> several;  // in byte order, where more than one matches
 };
 
-/// A directory's names, found in any ASCII letter case.
-class CaseBlindNames {
- public:
-  explicit CaseBlindNames(const std::vector<std::string>& names);
-  NameMatch find(std::string_view name) const;
-
- private:
-  std::unordered_map<std::string, std::vector<std::string>> byCapitals_;
-};
+/// What a lookup of `name` among `names` finds.
+NameMatch matchOf(const NameIndex& names, std::string_view name);
 
 /// The names of the directories that paths are looked up in, each read once and kept, so that a
 /// name in any letter case costs no listing of its own: a board's thousands of player files cost
@@ -47,9 +41,9 @@ class DirectoryNames {
   void readAhead(const std::wstring& directory);
 
  private:
-  const CaseBlindNames* read(const std::wstring& directory);
+  const NameIndex* read(const std::wstring& directory);
 
-  std::map<std::wstring, CaseBlindNames> kept_;  // by the directory's path in capitals
+  std::map<std::wstring, NameIndex> kept_;  // by the directory's path in capitals
 };
 
 }  // namespace tobulletin

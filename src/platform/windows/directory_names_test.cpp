@@ -11,10 +11,10 @@
 namespace tobulletin {
 namespace {
 
-TEST(CaseBlindNamesTest, FindsTheOneNameOfAnyLetterCaseAndNamesEachTwin) {
+TEST(NameMatchTest, FindsTheOneNameOfAnyLetterCaseAndNamesEachTwin) {
   // Twins, as a Linux directory under Wine holds them, which Windows itself cannot make.
-  const CaseBlindNames names(
-      {"kestrel.dat", "KESTREL.DAT", "Mara.Dat", "Kestrel.Dat", "\xc3\x89.DAT"});
+  const NameIndex names(
+      std::string("kestrel.dat\0KESTREL.DAT\0Mara.Dat\0Kestrel.Dat\0\xc3\x89.DAT\0", 52), 1);
   const struct {
     const char* wanted;
     NameMatch expected;
@@ -28,7 +28,7 @@ TEST(CaseBlindNamesTest, FindsTheOneNameOfAnyLetterCaseAndNamesEachTwin) {
       {"\xc3\xa9.DAT", {"\xc3\xa9.DAT", false, {}}},
   };
   for (const auto& c : cases) {
-    const NameMatch match = names.find(c.wanted);
+    const NameMatch match = matchOf(names, c.wanted);
     EXPECT_EQ(match.name, c.expected.name) << c.wanted;
     EXPECT_EQ(match.found, c.expected.found) << c.wanted;
     EXPECT_EQ(match.several, c.expected.several) << c.wanted;

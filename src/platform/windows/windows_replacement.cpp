@@ -1,8 +1,5 @@
-// rand_s, the system's own random numbers, is declared only where this stands first.
-#define _CRT_RAND_S
 #include "platform/windows/windows_replacement.h"
 
-#include <stdlib.h>
 #include <windows.h>
 
 #include <array>
@@ -15,6 +12,7 @@
 #include "platform/windows/native_path.h"
 #include "platform/windows/owned_handle.h"
 #include "platform/windows/stop_guards.h"
+#include "platform/windows/unguessable_number.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_error.h"
 #include "platform/windows/windows_open_files.h"
@@ -28,15 +26,13 @@ constexpr std::chrono::milliseconds kRetryStep{100};
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+/// A collision with a name that stands already only costs another try.
 std::wstring newTemporaryName() {
   std::array<unsigned char, kTemporaryRandomLength> random{};
+  std::uint64_t number = unguessableNumber();
   for (unsigned char& byte : random) {
-    unsigned int number = 0;
-    // Without the system's randomness a weaker source still gives names that rarely collide,
-    // and a collision only costs another try.
-    if (rand_s(&number) != 0)
-      number = static_cast<unsigned int>(GetTickCount64()) ^ static_cast<unsigned int>(rand());
     byte = static_cast<unsigned char>(number);
+    number >>= 8;
   }
   return wideOf(temporaryNameFrom(random));
 }

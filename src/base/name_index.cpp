@@ -1,10 +1,9 @@
-#include "platform/posix/name_index.h"
+#include "base/name_index.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/ascii_case.h"
-#include "platform/posix/linux_only.h"
 
 namespace tobulletin {
 namespace {
@@ -41,13 +40,6 @@ bool holdsByteBetween(std::uint64_t word, unsigned char first, unsigned char las
   return (fromFirst & ~pastLast & ~word & kTopBits) != 0;
 }
 
-// A seed of the run's own, so the board's account cannot choose names that all land in one run
-// of slots and make each lookup walk the whole table.
-std::uint64_t runSeed() {
-  static const std::uint64_t seed = linuxOnly::unguessableNumber();
-  return seed;
-}
-
 }  // namespace
 
 NameIndex::Letters NameIndex::lettersOf(std::string_view text) {
@@ -63,8 +55,8 @@ NameIndex::Letters NameIndex::lettersOf(std::string_view text) {
   return letters;
 }
 
-NameIndex::NameIndex(std::string packedNames)
-    : packed_(std::move(packedNames)), seed_(runSeed()), letters_(lettersOf(packed_)) {
+NameIndex::NameIndex(std::string packedNames, std::uint64_t seed)
+    : packed_(std::move(packedNames)), seed_(seed), letters_(lettersOf(packed_)) {
   const std::size_t slots =
       slotCountFor(static_cast<std::size_t>(std::count(packed_.begin(), packed_.end(), '\0')));
   slots_.assign(slots, 0);

@@ -25,8 +25,10 @@ class NameIndex {
 
   NameIndex() = default;
   /// `packedNames` holds every name followed by a zero byte, which no file name can contain;
-  /// at most kMostBytes of them.
-  explicit NameIndex(std::string packedNames);
+  /// at most kMostBytes of them. `seed` is a number of the run's own that the board's account
+  /// cannot guess, so that it cannot choose names that all land in one run of slots and make
+  /// each lookup walk the whole table.
+  NameIndex(std::string packedNames, std::uint64_t seed);
 
   /// The names that match `wanted` ignoring ASCII case: none, one, or the several that one
   /// letter-case lookup cannot choose between.

@@ -1,4 +1,4 @@
-#include "platform/posix/name_index.h"
+#include "base/name_index.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 NameIndex indexOf(const std::vector<std::string>& names) {
   std::string packed;
   for (const std::string& name : names) packed += name + '\0';
-  return NameIndex(packed);
+  return NameIndex(packed, 0x5eed);
 }
 
 using Names = std::vector<std::string_view>;
