@@ -16,7 +16,6 @@
 namespace tobulletin {
 namespace {
 
-constexpr std::size_t kRedirectedBlock = 4096;
 constexpr int kUnknownRows = 25;
 
 int terminalRows() {
@@ -69,23 +68,17 @@ bool keyWaiting() {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole() : isTerminal_(isatty(STDOUT_FILENO) == 1) {}
+TerminalConsole::TerminalConsole()
+    : isTerminal_(isatty(STDOUT_FILENO) == 1), pending_(isTerminal_) {}
 
 TerminalConsole::~TerminalConsole() {
   flush();
 }
 
 void TerminalConsole::write(std::string_view bytes) {
-  pending_ += bytes;
-  // A terminal is shown each line as it ends; redirected text goes on in whole blocks.
-  if (isTerminal_ && bytes.find('\n') != std::string_view::npos) {
-    flush();
-    return;
-  }
-  if (pending_.size() < kRedirectedBlock) return;
-  const std::size_t blocks = pending_.size() - pending_.size() % kRedirectedBlock;
-  writeEveryByte(STDOUT_FILENO, std::string_view(pending_).substr(0, blocks));
-  pending_.erase(0, blocks);
+  const std::string_view ready = pending_.add(bytes);
+  writeEveryByte(STDOUT_FILENO, ready);
+  pending_.written(ready.size());
 }
 
 void TerminalConsole::clear() {
@@ -125,8 +118,8 @@ void TerminalConsole::pauseForKey(std::chrono::milliseconds limit) {
 
 void TerminalConsole::flush() {
   // Console output never fails the run: what cannot be shown is dropped.
-  writeEveryByte(STDOUT_FILENO, pending_);
-  pending_.clear();
+  writeEveryByte(STDOUT_FILENO, pending_.all());
+  pending_.written(pending_.all().size());
 }
 
 }  // namespace tobulletin

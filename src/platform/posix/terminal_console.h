@@ -1,14 +1,11 @@
 #pragma once
 
-#include <string>
-
 #include "platform/terminal/console.h"
+#include "platform/terminal/pending_console_text.h"
 
 namespace tobulletin {
 
-/// Standard output and standard input. Text is collected and written out at each line end on a
-/// terminal, and in larger blocks when output is redirected, so that a board of many players
-/// costs few writes.
+/// Standard output and standard input, the text collected as PendingConsoleText says.
 class TerminalConsole : public Console {
  public:
   TerminalConsole();
@@ -23,7 +20,7 @@ class TerminalConsole : public Console {
   void flush();
 
   bool isTerminal_;
-  std::string pending_;
+  PendingConsoleText pending_;
 };
 
 }  // namespace tobulletin

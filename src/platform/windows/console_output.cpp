@@ -35,6 +35,7 @@ bool isConsole(HANDLE handle) {
 }
 
 void writeText(HANDLE handle, std::string_view text) {
+  if (text.empty()) return;
   if (isConsole(handle)) {
     const std::wstring wide = wideOf(text);
     return writeWhole(std::wstring_view(wide),

@@ -12,8 +12,6 @@
 namespace tobulletin {
 namespace {
 
-constexpr std::size_t kRedirectedBlock = 4096;
-
 /// Has the C runtime's streams write "\n" as it is, as on the other systems: the help and the
 /// version are printed through them, and a text-mode stream would make it CR LF.
 void keepLineEndsAsWritten() {
@@ -36,7 +34,9 @@ bool keyPressed(HANDLE input) {
 }  // namespace
 
 WindowsConsole::WindowsConsole()
-    : output_(GetStdHandle(STD_OUTPUT_HANDLE)), isConsole_(isConsole(output_)) {
+    : output_(GetStdHandle(STD_OUTPUT_HANDLE)),
+      isConsole_(isConsole(output_)),
+      pending_(isConsole_) {
   keepLineEndsAsWritten();
   // The preview draws the colour bulletin with ANSI sequences, which a console obeys only in
   // this mode; one too old to have it shows them, as it always has.
@@ -50,17 +50,11 @@ WindowsConsole::~WindowsConsole() {
 }
 
 void WindowsConsole::write(std::string_view bytes) {
-  pending_ += bytes;
-  // A console is shown each line as it ends; redirected text goes on in whole blocks.
-  if (isConsole_ && bytes.find('\n') != std::string_view::npos) {
-    flush();
-    return;
-  }
-  if (pending_.size() < kRedirectedBlock) return;
-  std::size_t blocks = pending_.size() - pending_.size() % kRedirectedBlock;
-  if (isConsole_) blocks = wholeCharactersIn(std::string_view(pending_).substr(0, blocks));
-  writeText(output_, std::string_view(pending_).substr(0, blocks));
-  pending_.erase(0, blocks);
+  std::string_view ready = pending_.add(bytes);
+  // A console takes characters: a sequence cut at a block's end waits for its rest.
+  if (isConsole_) ready = ready.substr(0, wholeCharactersIn(ready));
+  writeText(output_, ready);
+  pending_.written(ready.size());
 }
 
 void WindowsConsole::clear() {
@@ -110,8 +104,8 @@ void WindowsConsole::pauseForKey(std::chrono::milliseconds limit) {
 }
 
 void WindowsConsole::flush() {
-  writeText(output_, pending_);
-  pending_.clear();
+  writeText(output_, pending_.all());
+  pending_.written(pending_.all().size());
 }
 
 }  // namespace tobulletin

@@ -2,15 +2,13 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "platform/terminal/console.h"
+#include "platform/terminal/pending_console_text.h"
 
 namespace tobulletin {
 
-/// Standard output and standard input on Windows. Text is collected and written out at each
-/// line end on a real console, and in larger blocks when output is redirected, so that a board
-/// of many players costs few writes. Only a real console is cleared or waited on for a key:
+/// Standard output and standard input on Windows, the text collected as PendingConsoleText
+/// says. Only a real console is cleared or waited on for a key:
 /// redirected, the run behaves as it does from the Task Scheduler.
 class WindowsConsole : public Console {
  public:
@@ -30,7 +28,7 @@ class WindowsConsole : public Console {
   HANDLE output_;
   bool isConsole_;
   DWORD modeBefore_ = 0;  // the console's output mode, given back at the end
-  std::string pending_;
+  PendingConsoleText pending_;
 };
 
 }  // namespace tobulletin

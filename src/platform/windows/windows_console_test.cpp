@@ -16,6 +16,13 @@ constexpr wchar_t kConsoleTask[] = L"real console";
 constexpr wchar_t kPauseTask[] = L"pause for a key";
 constexpr wchar_t kRedirectedTask[] = L"redirected";
 
+/// The child's console's screen ("CONOUT$") or keyboard ("CONIN$"), whatever its standard
+/// handles are.
+HANDLE consoleOf(const wchar_t* name) {
+  return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
 /// The characters of `row` of the console `output`, `width` of them from its left.
 std::wstring rowOf(HANDLE output, SHORT row, DWORD width) {
   std::wstring cells(width, L'\0');
@@ -37,9 +44,7 @@ std::wstring glyphsOf(std::string_view bytes) {
 // UTF-8 converted through the CP437 table, then reads the console's cells back.
 TEST(WindowsConsoleChild, RealConsole) {
   if (childTask() != kConsoleTask) GTEST_SKIP() << "run by the test of the real console";
-  const HANDLE output =
-      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE output = consoleOf(L"CONOUT$");
   ASSERT_NE(output, INVALID_HANDLE_VALUE);
   SetStdHandle(STD_OUTPUT_HANDLE, output);
   const std::string board = "\xc9\xcd\xcd\xbb Kestrel \xdb\xb2\xb1\xb0 \x82t\x82";
@@ -66,9 +71,7 @@ TEST(WindowsConsoleChild, RealConsole) {
 // with what else was typed. Were the key not noticed, the pause would run out with it left.
 TEST(WindowsConsoleChild, PauseForKey) {
   if (childTask() != kPauseTask) GTEST_SKIP() << "run by the test of the pause";
-  const HANDLE input =
-      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE input = consoleOf(L"CONIN$");
   ASSERT_NE(input, INVALID_HANDLE_VALUE);
   SetStdHandle(STD_INPUT_HANDLE, input);
   WindowsConsole().pauseForKey(std::chrono::minutes(2));

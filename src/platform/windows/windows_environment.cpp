@@ -15,9 +15,7 @@ constexpr std::string_view kComspec = "COMSPEC=";
 /// `entry` with its name, up to the first '=', in capitals.
 std::string withNameInCapitals(std::string entry) {
   const std::size_t equals = std::min(entry.find('='), entry.size());
-  std::transform(entry.begin(), entry.begin() + static_cast<std::ptrdiff_t>(equals), entry.begin(),
-                 [](char c) { return asciiUpper(c); });
-  return entry;
+  return asciiUpper(std::string_view(entry).substr(0, equals)) + entry.substr(equals);
 }
 
 }  // namespace
